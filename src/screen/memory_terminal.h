@@ -1,0 +1,66 @@
+// The in-memory terminal: a queued key script, recorded beeps, and the
+// display read back as text rows and attributes, so that tests drive real
+// procedures and look at what the user would see.
+#pragma once
+
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "screen/backend.h"
+
+namespace screen {
+
+// Thrown by read_key() when the script has run out (a test that expected the
+// procedure to return sooner).
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class MemoryTerminal : public Backend {
+ public:
+  // Queues key codes; type() queues each byte of a text as its key code.
+  MemoryTerminal& keys(std::initializer_list<int> codes);
+  MemoryTerminal& key(int code);
+  MemoryTerminal& type(std::string_view text);
+  std::size_t pending() const { return script_.size(); }
+
+  int beeps() const { return beeps_; }
+  void reset_beeps() { beeps_ = 0; }
+  int presents() const { return presents_; }
+
+  // Row r (1-based) of the last presented display as text: code page 437
+  // bytes shown as UTF-8, 80 characters.
+  std::string row_text(int r) const;
+  // The 80 attribute bytes of row r as two hex digits each, space-separated.
+  std::string row_attrs(int r) const;
+  // All 25 rows, one a line.
+  std::string dump_text() const;
+  const Display& shown() const { return shown_; }
+
+  void present(const Display& display) override;
+  int read_key() override;
+  bool key_waiting() override;
+  void beep() override { ++beeps_; }
+  void set_num_lock(bool on) override { num_lock_ = on; }
+  bool num_lock() const override { return num_lock_; }
+
+ private:
+  std::deque<int> script_;
+  Display shown_{};
+  int beeps_ = 0;
+  int presents_ = 0;
+  bool num_lock_ = false;
+};
+
+// Code page 437 byte to its Unicode code point, and back (-1: no such byte).
+char32_t cp437_to_unicode(std::uint8_t byte);
+int unicode_to_cp437(char32_t code_point);
+// A code page 437 text as UTF-8, and a UTF-8 text as code page 437
+// (characters without a code page 437 form become '?').
+std::string cp437_to_utf8(std::string_view text);
+std::string utf8_to_cp437(std::string_view text);
+
+}  // namespace screen

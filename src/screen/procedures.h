@@ -1,0 +1,19 @@
+// Procedures called by name. Menus, tables, forms and selection windows call
+// each other through this table, so that none of their libraries depends on
+// another; the program's start registers every procedure it has.
+#pragma once
+
+#include <string_view>
+
+namespace screen {
+
+using Procedure = void (*)();
+
+void register_procedure(std::string_view name, Procedure procedure);
+// Runs the named procedure to its end; a name with no procedure registered
+// beeps and does nothing.
+void call(std::string_view name);
+bool has_procedure(std::string_view name);
+void clear_procedures();
+
+}  // namespace screen

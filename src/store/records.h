@@ -1,0 +1,292 @@
+// The eight record layouts, their global record buffers, files and keys.
+//
+// Each file has exactly one record buffer, global to the whole program: every
+// read places the record there, add and put write it, clear blanks it. Field
+// offsets are fixed by the record layouts and checked below at compile time.
+// Fields are named as the system names them, prefix dot name: CPR.LAST.
+#pragma once
+
+#include <cstddef>
+
+#include "store/fields.h"
+
+namespace store {
+
+// PACK ("PACK.DAT"), prefix PAC, 124 bytes.
+struct PackRecord {
+  Packed<2, 3> PACK;
+  Text<12> DISTRICT;
+  Text<35> CONTACTNM;
+  Text<35> ADDRESS;
+  Text<20> CITY;
+  Packed<6, 11> ZIP;
+  Packed<7, 13> PHONE;
+  Packed<4, 7> DATE;
+  Packed<3, 5> TIME;
+};
+static_assert(sizeof(PackRecord) == 124);
+static_assert(offsetof(PackRecord, PACK) == 0);
+static_assert(offsetof(PackRecord, DISTRICT) == 2);
+static_assert(offsetof(PackRecord, CONTACTNM) == 14);
+static_assert(offsetof(PackRecord, ADDRESS) == 49);
+static_assert(offsetof(PackRecord, CITY) == 84);
+static_assert(offsetof(PackRecord, ZIP) == 104);
+static_assert(offsetof(PackRecord, PHONE) == 110);
+static_assert(offsetof(PackRecord, DATE) == 117);
+static_assert(offsetof(PackRecord, TIME) == 121);
+
+// STAFFER ("STAFFER.DAT"), prefix STF, 169 bytes.
+struct StafferRecord {
+  Text<10> FIRST;
+  Text<10> LAST;
+  Text<30> ADDRESS;
+  Text<10> CITY;
+  Packed<6, 11> ZIP;
+  Packed<7, 13> PHONE;
+  Text<15> POSITION;
+  Text<20> ACTIVITY;
+  Text<20> TITLE;
+  Text<10> NOTES;
+  Text<9> UNIT;
+  Text<1> PAID;
+  Text<20> CAMPSITE;
+  Text<1> CERTIFIED;
+};
+static_assert(sizeof(StafferRecord) == 169);
+static_assert(offsetof(StafferRecord, FIRST) == 0);
+static_assert(offsetof(StafferRecord, LAST) == 10);
+static_assert(offsetof(StafferRecord, ADDRESS) == 20);
+static_assert(offsetof(StafferRecord, CITY) == 50);
+static_assert(offsetof(StafferRecord, ZIP) == 60);
+static_assert(offsetof(StafferRecord, PHONE) == 66);
+static_assert(offsetof(StafferRecord, POSITION) == 73);
+static_assert(offsetof(StafferRecord, ACTIVITY) == 88);
+static_assert(offsetof(StafferRecord, TITLE) == 108);
+static_assert(offsetof(StafferRecord, NOTES) == 128);
+static_assert(offsetof(StafferRecord, UNIT) == 138);
+static_assert(offsetof(StafferRecord, PAID) == 147);
+static_assert(offsetof(StafferRecord, CAMPSITE) == 148);
+static_assert(offsetof(StafferRecord, CERTIFIED) == 168);
+
+// CAMPER ("CAMPER.DAT"), prefix CPR, 281 bytes.
+struct CamperRecord {
+  Text<10> FIRST;
+  Text<15> LAST;
+  Packed<2, 3> CAMPERNUM;
+  Packed<2, 3> PACK;
+  Packed<2, 3> DEN;
+  Text<35> ADDRESS;
+  Text<20> CITY;
+  Packed<6, 11> ZIP;
+  Packed<7, 13> PHONE;
+  Text<11> RANK;
+  Packed<2, 3> AGE;
+  Text<2> TSHIRTSIZE;
+  Text<1> MEDALLERGY;
+  Text<30> MEDALLERGY2;
+  Text<1> DIET;
+  Text<30> DIET2;
+  Text<1> RELIGION;
+  Text<30> RELIGIONREQ;
+  Text<6> RECVDDATE;
+  Text<4> RECVDTIME;
+  Text<30> PARTNER;
+  Text<1> PARTMULT;
+  Text<1> PARENTGUARD;
+  Text<2> TSHIRT;
+  Text<3> FORMCOLOR;
+  Text<1> PAID1;
+  Packed<3, 5> AMOUNT;
+  Text<3> SCHEDULE;
+  Text<20> CAMPSITE;
+};
+static_assert(sizeof(CamperRecord) == 281);
+static_assert(offsetof(CamperRecord, FIRST) == 0);
+static_assert(offsetof(CamperRecord, LAST) == 10);
+static_assert(offsetof(CamperRecord, CAMPERNUM) == 25);
+static_assert(offsetof(CamperRecord, PACK) == 27);
+static_assert(offsetof(CamperRecord, DEN) == 29);
+static_assert(offsetof(CamperRecord, ADDRESS) == 31);
+static_assert(offsetof(CamperRecord, CITY) == 66);
+static_assert(offsetof(CamperRecord, ZIP) == 86);
+static_assert(offsetof(CamperRecord, PHONE) == 92);
+static_assert(offsetof(CamperRecord, RANK) == 99);
+static_assert(offsetof(CamperRecord, AGE) == 110);
+static_assert(offsetof(CamperRecord, TSHIRTSIZE) == 112);
+static_assert(offsetof(CamperRecord, MEDALLERGY) == 114);
+static_assert(offsetof(CamperRecord, MEDALLERGY2) == 115);
+static_assert(offsetof(CamperRecord, DIET) == 145);
+static_assert(offsetof(CamperRecord, DIET2) == 146);
+static_assert(offsetof(CamperRecord, RELIGION) == 176);
+static_assert(offsetof(CamperRecord, RELIGIONREQ) == 177);
+static_assert(offsetof(CamperRecord, RECVDDATE) == 207);
+static_assert(offsetof(CamperRecord, RECVDTIME) == 213);
+static_assert(offsetof(CamperRecord, PARTNER) == 217);
+static_assert(offsetof(CamperRecord, PARTMULT) == 247);
+static_assert(offsetof(CamperRecord, PARENTGUARD) == 248);
+static_assert(offsetof(CamperRecord, TSHIRT) == 249);
+static_assert(offsetof(CamperRecord, FORMCOLOR) == 251);
+static_assert(offsetof(CamperRecord, PAID1) == 254);
+static_assert(offsetof(CamperRecord, AMOUNT) == 255);
+static_assert(offsetof(CamperRecord, SCHEDULE) == 258);
+static_assert(offsetof(CamperRecord, CAMPSITE) == 261);
+
+// DIST ("DIST.DAT"), prefix DIS, 20 bytes.
+struct DistRecord {
+  Text<20> DISTRICT;
+};
+static_assert(sizeof(DistRecord) == 20);
+static_assert(offsetof(DistRecord, DISTRICT) == 0);
+
+// CAMPSIT ("CAMPSIT.DAT"), prefix CMP, 22 bytes.
+struct CampsitRecord {
+  Text<20> CAMPSITE;
+  Packed<2, 3> OCCUPANCY;
+};
+static_assert(sizeof(CampsitRecord) == 22);
+static_assert(offsetof(CampsitRecord, CAMPSITE) == 0);
+static_assert(offsetof(CampsitRecord, OCCUPANCY) == 20);
+
+// POSITION ("POSITION.DAT"), prefix POS, 17 bytes.
+struct PositionRecord {
+  Text<15> POSITION;
+  Text<1> PAID;
+  Text<1> CERTIFIED;
+};
+static_assert(sizeof(PositionRecord) == 17);
+static_assert(offsetof(PositionRecord, POSITION) == 0);
+static_assert(offsetof(PositionRecord, PAID) == 15);
+static_assert(offsetof(PositionRecord, CERTIFIED) == 16);
+
+// GENINFO ("GENINFO.DAT"), prefix GEN, 61 bytes.
+struct GeninfoRecord {
+  Text<20> NAMERTITLE;
+  Text<1> FLAG;
+  Text<20> COUNSELOR;
+  Text<20> LOCATION;
+};
+static_assert(sizeof(GeninfoRecord) == 61);
+static_assert(offsetof(GeninfoRecord, NAMERTITLE) == 0);
+static_assert(offsetof(GeninfoRecord, FLAG) == 20);
+static_assert(offsetof(GeninfoRecord, COUNSELOR) == 21);
+static_assert(offsetof(GeninfoRecord, LOCATION) == 41);
+
+// SCHEDULE ("SCHEDULE.DAT"), prefix SCH, 623 bytes.
+struct ScheduleRecord {
+  Text<3> SCHEDNUM;
+  Text<20> NOTE;
+  Text<20> ACT1;
+  Text<20> LOC1;
+  Text<20> ACT2;
+  Text<20> LOC2;
+  Text<20> ACT3;
+  Text<20> LOC3;
+  Text<20> ACT4;
+  Text<20> LOC4;
+  Text<20> ACT5;
+  Text<20> LOC5;
+  Text<20> ACT6;
+  Text<20> LOC6;
+  Text<20> ACT7;
+  Text<20> LOC7;
+  Text<20> ACT8;
+  Text<20> LOC8;
+  Text<20> ACT9;
+  Text<20> LOC9;
+  Text<20> ACT10;
+  Text<20> LOC10;
+  Text<20> ACT11;
+  Text<20> LOC11;
+  Text<20> ACT12;
+  Text<20> LOC12;
+  Text<20> ACT13;
+  Text<20> LOC13;
+  Text<20> ACT14;
+  Text<20> LOC14;
+  Text<20> ACT15;
+  Text<20> LOC15;
+};
+static_assert(sizeof(ScheduleRecord) == 623);
+static_assert(offsetof(ScheduleRecord, SCHEDNUM) == 0);
+static_assert(offsetof(ScheduleRecord, NOTE) == 3);
+static_assert(offsetof(ScheduleRecord, ACT1) == 23);
+static_assert(offsetof(ScheduleRecord, LOC1) == 43);
+static_assert(offsetof(ScheduleRecord, ACT2) == 63);
+static_assert(offsetof(ScheduleRecord, LOC2) == 83);
+static_assert(offsetof(ScheduleRecord, ACT3) == 103);
+static_assert(offsetof(ScheduleRecord, LOC3) == 123);
+static_assert(offsetof(ScheduleRecord, ACT4) == 143);
+static_assert(offsetof(ScheduleRecord, LOC4) == 163);
+static_assert(offsetof(ScheduleRecord, ACT5) == 183);
+static_assert(offsetof(ScheduleRecord, LOC5) == 203);
+static_assert(offsetof(ScheduleRecord, ACT6) == 223);
+static_assert(offsetof(ScheduleRecord, LOC6) == 243);
+static_assert(offsetof(ScheduleRecord, ACT7) == 263);
+static_assert(offsetof(ScheduleRecord, LOC7) == 283);
+static_assert(offsetof(ScheduleRecord, ACT8) == 303);
+static_assert(offsetof(ScheduleRecord, LOC8) == 323);
+static_assert(offsetof(ScheduleRecord, ACT9) == 343);
+static_assert(offsetof(ScheduleRecord, LOC9) == 363);
+static_assert(offsetof(ScheduleRecord, ACT10) == 383);
+static_assert(offsetof(ScheduleRecord, LOC10) == 403);
+static_assert(offsetof(ScheduleRecord, ACT11) == 423);
+static_assert(offsetof(ScheduleRecord, LOC11) == 443);
+static_assert(offsetof(ScheduleRecord, ACT12) == 463);
+static_assert(offsetof(ScheduleRecord, LOC12) == 483);
+static_assert(offsetof(ScheduleRecord, ACT13) == 503);
+static_assert(offsetof(ScheduleRecord, LOC13) == 523);
+static_assert(offsetof(ScheduleRecord, ACT14) == 543);
+static_assert(offsetof(ScheduleRecord, LOC14) == 563);
+static_assert(offsetof(ScheduleRecord, ACT15) == 583);
+static_assert(offsetof(ScheduleRecord, LOC15) == 603);
+// The record buffers, one per file.
+extern PackRecord PAC;
+extern StafferRecord STF;
+extern CamperRecord CPR;
+extern DistRecord DIS;
+extern CampsitRecord CMP;
+extern PositionRecord POS;
+extern GeninfoRecord GEN;
+extern ScheduleRecord SCH;
+
+class File;
+class Key;
+
+// The files, in the order start-up opens them.
+extern File PACK;
+extern File STAFFER;
+extern File CAMPER;
+extern File DIST;
+extern File CAMPSIT;
+extern File POSITION;
+extern File GENINFO;
+extern File SCHEDULE;
+
+// All eight files in start-up order.
+File* const* all_files();
+constexpr int kFileCount = 8;
+
+// The twenty keys. Text components compare a to z as A to Z; packed decimal
+// components compare by numeric value.
+extern Key PAC_PACKNUM;     // PAC.PACK, unique
+extern Key PAC_DISTSORT;    // PAC.DISTRICT, PAC.PACK
+extern Key PAC_RECIEVED;    // PAC.DATE, PAC.TIME
+extern Key STF_STFALPHA;    // STF.LAST
+extern Key STF_NUMERICAL;   // STF.UNIT
+extern Key STF_ASSIGNMENT;  // STF.ACTIVITY, STF.LAST
+extern Key CPR_ALPHA;       // CPR.LAST
+extern Key CPR_COLOR;       // CPR.FORMCOLOR, CPR.LAST
+extern Key CPR_NUMERIC;     // CPR.PACK, CPR.LAST
+extern Key CPR_REGNUM;      // CPR.CAMPERNUM, unique
+extern Key CPR_SCHED;       // CPR.SCHEDULE, CPR.LAST
+extern Key CPR_SITE;        // CPR.CAMPSITE
+extern Key DIS_ALPHA;       // DIS.DISTRICT, unique
+extern Key CMP_ALPHA;       // CMP.CAMPSITE
+extern Key POS_ALPHA;       // POS.POSITION
+extern Key GEN_ALPHA;       // GEN.NAMERTITLE
+extern Key GEN_FLAGS;       // GEN.FLAG
+extern Key GEN_NAME;        // GEN.COUNSELOR
+extern Key GEN_LOC;         // GEN.LOCATION
+extern Key SCH_NUMERIC;     // SCH.SCHEDNUM
+
+}  // namespace store

@@ -1,0 +1,196 @@
+// The record store: the eight keyed files and the operations the program
+// reaches its data through.
+//
+// Every operation sets the error code and error text of the last operation,
+// code 0 and an empty text on success (error_code(), error_text()); callers
+// test them right after the call. No exception leaves the store.
+//
+// Reading position. Each open file has one reading position in its chosen
+// order (a key, or record order). It is one of:
+//   - at the start: set by set_order(key). next() reads the first entry,
+//     previous() the last. skip(+k) passes the first k entries (next() then
+//     reads entry k+1); skip(-k) passes the last k entries backwards, so that
+//     next() then reads the k-th entry from the end (the first of the last k).
+//   - on an entry: after next(), previous() or skip() landed on it. next()
+//     reads the entry after it, previous() the one before; skip(n) moves n
+//     entries from it. Deleting the record it rests on leaves the position
+//     where the entry was: next() reads what followed, previous() what
+//     preceded, skip(-1) lands on what preceded.
+//   - before a value: set by set_order(key, kFromBuffer). next() reads the
+//     first entry not below the key fields now in the buffer, previous() the
+//     last entry below them; skip(-1) lands on that last entry below, so a
+//     following next() reads the first entry not below.
+// A skip stops at either end: past the end the position rests on the last
+// entry (end_of_file() true), past the beginning it stands before the first
+// (beginning_of_file() true, next() reads the first entry).
+// end_of_file(): no entry follows the position; beginning_of_file(): none
+// precedes it (at the start, both are true only when there are no entries).
+// get() by key or by position, add(), put() and remove() never move the
+// reading position; they set the current record (the record last read or
+// written), which position(), put() and remove() work on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/records.h"
+
+namespace store {
+
+// Error codes the store reports (the texts are in error_text_for()).
+namespace err {
+constexpr int kOk = 0;
+constexpr int kFileNotFound = 2;        // "FILE NOT FOUND"
+constexpr int kPathNotFound = 3;        // "PATH NOT FOUND"
+constexpr int kTooManyOpenFiles = 4;    // "TOO MANY OPEN FILES"
+constexpr int kAccessDenied = 5;        // "ACCESS DENIED"
+constexpr int kInsufficientMemory = 8;  // "INSUFFICIENT MEMORY"
+constexpr int kLayoutMismatch = 27;     // "DATA FILE DOES NOT MATCH PROGRAM"
+constexpr int kFileLocked = 32;         // "FILE IS ALREADY LOCKED"
+constexpr int kRecordNotAvailable = 33; // "RECORD NOT AVAILABLE"
+constexpr int kRecordNotFound = 35;     // "RECORD NOT FOUND"
+constexpr int kInvalidDataFile = 36;    // "INVALID DATA FILE"
+constexpr int kFileNotOpen = 37;        // "FILE NOT OPEN"
+constexpr int kInvalidKeyFile = 38;     // "INVALID KEY FILE"
+constexpr int kDuplicateKey = 40;       // "CREATES DUPLICATE KEY"
+constexpr int kRecordHeld = 43;         // "RECORD IS ALREADY HELD"
+constexpr int kKeyFileMustBeRebuilt = 46;  // "KEY FILE MUST BE REBUILT"
+constexpr int kInvalidRecordDecl = 47;  // "INVALID RECORD DECLARATION"
+constexpr int kFileAlreadyOpen = 51;    // "FILE ALREADY OPEN"
+constexpr int kNoCreateAttribute = 54;  // "NO CREATE ATTRIBUTE"
+constexpr int kExclusiveAccess = 63;    // "EXCLUSIVE ACCESS REQUIRED"
+constexpr int kSharingViolation = 64;   // "SHARING VIOLATION"
+}  // namespace err
+
+// The fixed text of a code; a code without a text of its own above 67 reads
+// "UNKNOWN ERROR".
+std::string_view error_text_for(int code);
+
+// The outcome of the last store operation, whichever file it was on.
+int error_code();
+const std::string& error_text();
+
+// A record position: the slot number of a record, 1 and up, stable while the
+// record exists. 0 is no record.
+using Position = std::uint32_t;
+
+// Option of set_order(): start at the buffer's key value.
+enum FromBuffer { kFromBuffer };
+
+class FileImpl;
+class KeyImpl;
+
+// One key of a file.
+class Key {
+ public:
+  Key(File& file, int index) : file_(&file), index_(index) {}
+  File& file() const { return *file_; }
+  int index() const { return index_; }
+  const char* name() const;  // "CPR:ALPHA"
+  bool unique() const;
+  // Number of entries (the number of records).
+  std::uint32_t records() const;
+
+ private:
+  File* file_;
+  int index_;
+};
+
+// One of the eight files: its layout, record buffer and store handle.
+class File {
+ public:
+  File(int index);
+  ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  int index() const { return index_; }       // 0..7 in start-up order
+  const char* name() const;                   // "CAMPER"
+  const char* data_file_name() const;         // "CAMPER.DAT"
+  const char* prefix() const;                 // "CPR"
+  std::size_t record_length() const;
+  unsigned char* buffer() const;              // the global record buffer
+  int key_count() const;
+  Key& key(int i) const;
+  bool is_open() const;
+
+  // Opens the data file and its keys. Codes: 2 data file missing, 46 a key
+  // file missing or left out of date by a crash, 38 a key file damaged,
+  // 27 stored layout differs, 36 data file damaged, 32 locked by another
+  // process, 51 already open.
+  void open();
+  // Creates an empty data file with all its keys (replacing nothing that
+  // exists: fails when the data file is there), then opens it.
+  void create();
+  // Rebuilds every key from the records alone, opening the file first when
+  // it is not open; the file is open afterwards.
+  void build();
+  // Writes everything out, marks the files clean and releases the lock.
+  void close();
+
+  void set_order(Key& key);              // start of the key
+  void set_order(Key& key, FromBuffer);  // first entry not below the buffer
+  void set_order();                      // record order, from the start
+
+  void next();       // read the following record; 33 when none
+  void previous();   // read the preceding record; 33 when none
+  bool end_of_file() const;
+  bool beginning_of_file() const;
+  void skip(long count);
+
+  // Reads the record whose key value equals the key's fields in the buffer
+  // (letter case ignored); 35 when none, and the buffer keeps what it held.
+  void get(Key& key);
+  // Reads the record at a position; 35 when there is none there.
+  void get(Position position);
+  // Position of the current record (last read or written), 0 when none.
+  Position position() const;
+  std::uint32_t records() const;
+
+  // Writes the buffer as a new record; 40 and nothing written when a unique
+  // key value is already present.
+  void add();
+  // Rewrites the current record from the buffer; the same unique rule.
+  void put();
+  // Removes the current record and its key entries.
+  void remove();
+  // Blanks the buffer: text to blanks, numbers to zero.
+  void clear();
+
+  FileImpl* impl() const { return impl_.get(); }
+
+ private:
+  int index_;
+  std::unique_ptr<FileImpl> impl_;
+};
+
+// Store-wide settings.
+// Folder the data and key files live in ("." by default, the current one).
+void set_directory(std::string dir);
+const std::string& directory();
+// With durable writes on (the default), an add, put or delete that returned
+// success survives a crash or power loss; off, nothing is synced until close.
+void set_durable(bool on);
+// Closes every open file cleanly.
+void close_all();
+
+// Date and time numbers. A date number counts days since 28 December 1800
+// (1 January 1801 is 4); a time number is hundredths of a second since
+// midnight plus one (00:00 is 1).
+std::int64_t date_number(int year, int month, int day);
+void date_parts(std::int64_t date_number, int& year, int& month, int& day);
+// yymmdd (two-digit years mean 19yy) to a date number and back; an invalid
+// date gives 0, and 0 gives "000000".
+std::int64_t date_from_yymmdd(std::string_view yymmdd);
+std::string date_to_yymmdd(std::int64_t date_number);
+std::int64_t time_number(int hours, int minutes, int seconds = 0, int hundredths = 0);
+// hhmm to a time number and back.
+std::int64_t time_from_hhmm(std::string_view hhmm);
+std::string time_to_hhmm(std::int64_t time_number);
+// Today's date number and the time number now, from the system clock.
+std::int64_t today();
+std::int64_t clock_time();
+
+}  // namespace store
