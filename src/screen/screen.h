@@ -305,5 +305,8 @@ void refresh();
 // restored) in reverse order, then exits with `status`.
 [[noreturn]] void end_program(int status);
 void at_end_program(void (*cleanup)());
+// Replaces the exit of end_program (the clean-ups are then not run); the
+// handler must not return. Tests install one that throws.
+void set_end_handler(void (*handler)(int status));
 
 }  // namespace screen

@@ -1,0 +1,25 @@
+#include "support/temp_dir.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "store/store.h"
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "hollow-XXXXXX").string();
+  char* made = ::mkdtemp(tmpl.data());
+  path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+  old_dir_ = store::directory();
+  store::set_directory(path_.string());
+}
+
+TempDir::~TempDir() {
+  store::close_all();
+  store::set_directory(old_dir_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace testing_support
