@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "screen/backend.h"
+#include "screen/cp437.h"
 
 namespace screen {
 
@@ -54,13 +55,5 @@ class MemoryTerminal : public Backend {
   int presents_ = 0;
   bool num_lock_ = false;
 };
-
-// Code page 437 byte to its Unicode code point, and back (-1: no such byte).
-char32_t cp437_to_unicode(std::uint8_t byte);
-int unicode_to_cp437(char32_t code_point);
-// A code page 437 text as UTF-8, and a UTF-8 text as code page 437
-// (characters without a code page 437 form become '?').
-std::string cp437_to_utf8(std::string_view text);
-std::string utf8_to_cp437(std::string_view text);
 
 }  // namespace screen
