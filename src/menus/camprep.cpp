@@ -1,0 +1,58 @@
+// CAMPREP, the camper reports menu: by pack, attendance by den shelter,
+// schedules, alphabetical, unpaid fees and the pick-up roster.
+#include "menus/menu_cycle.h"
+#include "menus/menus.h"
+
+namespace menus {
+
+namespace {
+
+using screen::BoxDef;
+using screen::ChoiceItem;
+using screen::FieldDef;
+using screen::FieldKind;
+using screen::FrameStyle;
+using screen::TextDef;
+
+constexpr BoxDef kBoxes[] = {
+    {.row = 1, .col = 1, .rows = 12, .cols = 50, .style = FrameStyle::kDouble, .attr = 0x4F},
+};
+
+constexpr TextDef kTexts[] = {
+    {.row = 2, .col = 19, .text = "Camper Reports"},
+    {.row = 11, .col = 15, .text = "Press ", .attr = 0x4F},
+    {.row = 11, .col = 21, .text = " Escape ", .attr = 0x0F},
+    {.row = 11, .col = 29, .text = " to exit.", .attr = 0x4F},
+};
+
+constexpr ChoiceItem kItems[] = {
+    {.row = 4, .col = 20, .text = " Pack Report ", .attr = 0x4F, .hilite = 0x0F},
+    {.row = 5, .col = 9, .text = " Den Shelter Reports (Attendance) ", .attr = 0x4F, .hilite = 0x0F},
+    {.row = 6, .col = 21, .text = " Schedules ", .attr = 0x4F, .hilite = 0x0F},
+    {.row = 7, .col = 19, .text = " Alpha Report ", .attr = 0x4F, .hilite = 0x0F},
+    {.row = 8, .col = 16, .text = " UnPaid Camperships ", .attr = 0x4F, .hilite = 0x0F},
+    {.row = 9, .col = 18, .text = " Pick Up Roster ", .attr = 0x4F, .hilite = 0x0F},
+};
+
+constexpr MenuAction kActions[] = {
+    {.calls = "PACKREPSEL"}, {.calls = "CAMPERSITESE"}, {.calls = "SCHEDPRTSEL"},
+    {.calls = "CAMPALPHA"},  {.calls = "UNPAID"},       {.calls = "PICKUP"},
+};
+
+constexpr FieldDef kFields[] = {
+    {.kind = FieldKind::kHidden, .row = 11, .col = 38},
+    {.kind = FieldKind::kChoice, .row = 11, .col = 38, .items = kItems, .wrap = true},
+};
+
+constexpr MenuDef kMenu{
+    .screen = {.rows = 12, .cols = 50, .row = 1, .col = 1, .attr = 0x4E, .help = "CAMREP",
+               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
+    .actions = kActions,
+};
+static_assert(well_formed(kMenu));
+
+}  // namespace
+
+void CAMPREP() { run_menu(kMenu); }
+
+}  // namespace menus

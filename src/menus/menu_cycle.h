@@ -1,0 +1,79 @@
+// The menu cycle that every menu of the program runs, and the shape of a
+// menu as data.
+//
+// A menu is a screen whose field 1 is a hidden field and whose field 2 is a
+// wrapping choice field, plus one action per item of that choice field, in
+// choice order. The cycle opens the screen, lets the user pick, performs the
+// picked item and comes back, until Esc (backing into field 1), Ctrl+Esc or
+// an item that leaves the menu.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "screen/screen.h"
+
+namespace menus {
+
+// What choosing an item does: run a procedure by name, or leave the menu.
+struct MenuAction {
+  const char* calls = nullptr;  // procedure run through screen::call
+  bool leaves = false;          // the item returns from the menu (Quit)
+};
+
+struct MenuDef {
+  screen::ScreenDef screen;
+  std::span<const MenuAction> actions;  // one per item of field 2, in choice order
+};
+
+// Runs the menu until the user leaves it; the screen under it is restored.
+void run_menu(const MenuDef& menu);
+
+// ---------------------------------------------------------------------------
+// Compile-time checks of a menu's tables.
+
+constexpr int text_length(const char* text) {
+  int n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+// Column where a text of `length` starts when centred in `width` columns.
+constexpr int centred_col(int length, int width) { return (width - length + 1) / 2 + 1; }
+
+constexpr bool fits(const screen::ScreenDef& s, int row, int col, int length) {
+  return row >= 1 && row <= s.rows && col >= 1 && col + length - 1 <= s.cols;
+}
+
+// An item's first non-blank character is what letter jumps look for.
+constexpr bool has_initial(const char* text) {
+  for (int i = 0; text[i] != '\0'; ++i)
+    if (text[i] != ' ') return true;
+  return false;
+}
+
+// True when the menu has the two fields of the cycle, one action per item,
+// each action doing exactly one thing, and every text, item and frame inside
+// its window.
+constexpr bool well_formed(const MenuDef& m) {
+  const screen::ScreenDef& s = m.screen;
+  if (s.fields.size() != 2) return false;
+  const screen::FieldDef& hidden = s.fields[0];
+  const screen::FieldDef& menu = s.fields[1];
+  if (hidden.kind != screen::FieldKind::kHidden) return false;
+  if (menu.kind != screen::FieldKind::kChoice || !menu.wrap) return false;
+  if (!fits(s, hidden.row, hidden.col, 1) || !fits(s, menu.row, menu.col, 1)) return false;
+  if (menu.items.empty() || menu.items.size() != m.actions.size()) return false;
+  for (const MenuAction& a : m.actions)
+    if ((a.calls != nullptr) == a.leaves) return false;
+  for (const screen::ChoiceItem& item : menu.items)
+    if (!has_initial(item.text) || !fits(s, item.row, item.col, text_length(item.text)))
+      return false;
+  for (const screen::TextDef& t : s.texts)
+    if (!fits(s, t.row, t.col, text_length(t.text))) return false;
+  for (const screen::BoxDef& b : s.boxes)
+    if (!fits(s, b.row, b.col, b.cols) || b.row + b.rows - 1 > s.rows) return false;
+  return s.help != nullptr;
+}
+
+}  // namespace menus

@@ -1,0 +1,24 @@
+// The program's menus: the main menu TOP and the sub-menus that lead to
+// every table and report.
+#pragma once
+
+namespace menus {
+
+// Registers TOP, FILES1, REPORTS1, CAMPREP, STAFFREP1 and MEDREPSEL by name.
+void register_procedures();
+
+// The main menu; returns when the user quits, which ends the program.
+void TOP();
+// Files maintenance menu: packs, districts, den shelters, positions,
+// schedules and activities.
+void FILES1();
+// Reports menu: camper, staff, activity, schedule and medical reports.
+void REPORTS1();
+// Camper reports menu.
+void CAMPREP();
+// Staff reports menu.
+void STAFFREP1();
+// Medical reports menu.
+void MEDREPSEL();
+
+}  // namespace menus

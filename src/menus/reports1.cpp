@@ -1,0 +1,59 @@
+// REPORTS1, the reports menu: the camper, staff and medical report menus,
+// the activity report and the schedule report.
+#include "menus/menu_cycle.h"
+#include "menus/menus.h"
+
+namespace menus {
+
+namespace {
+
+using screen::BoxDef;
+using screen::ChoiceItem;
+using screen::FieldDef;
+using screen::FieldKind;
+using screen::FrameStyle;
+using screen::TextDef;
+
+constexpr BoxDef kBoxes[] = {
+    {.row = 1, .col = 1, .rows = 12, .cols = 50, .style = FrameStyle::kDouble, .attr = 0x1E},
+};
+
+constexpr TextDef kTexts[] = {
+    {.row = 2, .col = 20, .text = "Reports Menu"},
+    {.row = 10, .col = 19, .text = " ", .attr = 0x1C},
+    {.row = 10, .col = 20, .text = " F1 ", .attr = 0x4E},
+    {.row = 10, .col = 24, .text = " for help", .attr = 0x1E},
+    {.row = 11, .col = 9, .text = " Esc ", .attr = 0x4E},
+    {.row = 11, .col = 14, .text = " to back up to previous menu.", .attr = 0x1E},
+};
+
+constexpr ChoiceItem kItems[] = {
+    {.row = 4, .col = 22, .text = " Campers ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 5, .col = 23, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 6, .col = 21, .text = " Activities ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 7, .col = 21, .text = " Schedules ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 8, .col = 18, .text = " Medical Reports ", .attr = 0x1F, .hilite = 0x0F},
+};
+
+constexpr MenuAction kActions[] = {
+    {.calls = "CAMPREP"},     {.calls = "STAFFREP1"}, {.calls = "ACTREPS"},
+    {.calls = "SCHEDPRTSEL"}, {.calls = "MEDREPSEL"},
+};
+
+constexpr FieldDef kFields[] = {
+    {.kind = FieldKind::kHidden, .row = 11, .col = 43},
+    {.kind = FieldKind::kChoice, .row = 11, .col = 43, .items = kItems, .wrap = true},
+};
+
+constexpr MenuDef kMenu{
+    .screen = {.rows = 12, .cols = 50, .row = 1, .col = 1, .attr = 0x1E, .help = "REPORT",
+               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
+    .actions = kActions,
+};
+static_assert(well_formed(kMenu));
+
+}  // namespace
+
+void REPORTS1() { run_menu(kMenu); }
+
+}  // namespace menus

@@ -1,0 +1,80 @@
+// TOP, the main menu: camper applications, staff, the files maintenance
+// menu, the reports menu and Quit.
+#include "menus/menu_cycle.h"
+#include "menus/menus.h"
+
+namespace menus {
+
+namespace {
+
+using screen::BoxDef;
+using screen::ChoiceItem;
+using screen::FieldDef;
+using screen::FieldKind;
+using screen::FrameStyle;
+using screen::TextDef;
+
+// The top line leaves columns 36 to 46 open for the title.
+constexpr BoxDef kBoxes[] = {
+    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F,
+     .gap_col = 36, .gap_len = 11},
+};
+
+constexpr TextDef kTexts[] = {
+    {.row = 1, .col = 37, .text = "Main Menu"},
+    {.row = 5, .col = 30, .text = "Welcome to Hollowfield"},
+    {.row = 6, .col = 36, .text = "Version 2.0"},
+    {.row = 8, .col = 32, .text = "See the information"},
+    {.row = 9, .col = 27, .text = "in the README.TXT file before"},
+    {.row = 10, .col = 24, .text = "using this program the first time."},
+    {.row = 12, .col = 29, .text = "Enter", .attr = 0x1E},
+    {.row = 12, .col = 49, .text = " Info", .attr = 0x1E},
+    {.row = 14, .col = 32, .text = "Enter", .attr = 0x1E},
+    {.row = 14, .col = 46, .text = "Data", .attr = 0x1E},
+    {.row = 20, .col = 35, .text = " F1 ", .attr = 0x4E},
+    {.row = 20, .col = 39, .text = " for help       ", .attr = 0x1E},
+    {.row = 21, .col = 26, .text = "Press ", .attr = 0x1E},
+    {.row = 21, .col = 32, .text = " F1 ", .attr = 0x4E},
+    {.row = 21, .col = 36, .text = " for help at anytime.", .attr = 0x1E},
+};
+
+// The welcome lines stand centred in the 80 columns.
+static_assert(kTexts[1].col == centred_col(text_length(kTexts[1].text), 80));
+static_assert(kTexts[2].col == centred_col(text_length(kTexts[2].text), 80));
+static_assert(kTexts[3].col == centred_col(text_length(kTexts[3].text), 80));
+static_assert(kTexts[4].col == centred_col(text_length(kTexts[4].text), 80));
+static_assert(kTexts[5].col == centred_col(text_length(kTexts[5].text), 80));
+
+constexpr ChoiceItem kItems[] = {
+    {.row = 12, .col = 35, .text = " Applications ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 14, .col = 38, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 15, .col = 32, .text = " Files Maintenance ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 16, .col = 34, .text = " Reports Menu ", .attr = 0x1F, .hilite = 0x0F},
+    {.row = 18, .col = 38, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C},
+};
+
+constexpr MenuAction kActions[] = {
+    {.calls = "APPS"},
+    {.calls = "STF1"},
+    {.calls = "FILES1"},
+    {.calls = "REPORTS1"},
+    {.leaves = true},
+};
+
+constexpr FieldDef kFields[] = {
+    {.kind = FieldKind::kHidden, .row = 21, .col = 57},
+    {.kind = FieldKind::kChoice, .row = 21, .col = 57, .items = kItems, .wrap = true},
+};
+
+constexpr MenuDef kMenu{
+    .screen = {.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E, .help = "TOP",
+               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
+    .actions = kActions,
+};
+static_assert(well_formed(kMenu));
+
+}  // namespace
+
+void TOP() { run_menu(kMenu); }
+
+}  // namespace menus
