@@ -1,0 +1,23 @@
+// The program's start: the main procedure, which prepares the screen and
+// the help file, opens the eight record files through G_OPENFILES and hands
+// over to the main menu TOP.
+//
+// Both run against whatever terminal is installed (the real one from main(),
+// the in-memory one in tests) and in the store's current folder.
+#pragma once
+
+namespace app {
+
+// Light grey on black, clear screen, help file "HOLLOW.HLP", G_OPENFILES,
+// the screens' own colours again, then TOP. Returns when TOP returns.
+void main_procedure();
+
+// Opens PACK, STAFFER, CAMPER, DIST, CAMPSIT, POSITION, GENINFO and
+// SCHEDULE in that order with a progress line on row 25: a missing data
+// file is created, keys that must be rebuilt are rebuilt, and any other
+// failure (of the open, the create or the rebuild) shows the stop message
+// "<FILE>: <error text>" until the user quits the program there. On return
+// all eight files are open and the screen is clear.
+void G_OPENFILES();
+
+}  // namespace app
