@@ -1,0 +1,366 @@
+#include "tables/browse.h"
+
+#include <algorithm>
+
+#include "screen/keys.h"
+#include "screen/procedures.h"
+#include "store/shared.h"
+
+namespace tables {
+
+namespace {
+
+using store::WRK;
+namespace action = store::action;
+namespace key = screen::key;
+
+constexpr int kPlaceholderField = 1;
+constexpr int kListField = 2;
+
+bool failed() { return store::error_code() != store::err::kOk; }
+
+}  // namespace
+
+BrowseTable::BrowseTable(const TableDef& def)
+    : SAVEDACTION(WRK.ACTION),
+      def_(def),
+      file_(*def.file),
+      key_(*def.key),
+      window_(*def.window),
+      has_form_(def.form != nullptr && screen::has_procedure(def.form)) {
+  window_.cursor_off();
+  BARROW = 1;
+}
+
+void BrowseTable::start() {
+  if (WRK.ACTION == action::kLookup) {
+    // An empty file has nothing to locate; the first turn handles it.
+    if (key_.records() == 0) return;
+    LOCATE();
+    file_.get(static_cast<store::Position>(HILITEPTR));
+  } else {
+    file_.set_order(key_);
+    FILLPAGE();
+  }
+}
+
+void BrowseTable::run() {
+  for (;;) {
+    ROWSUSED = static_cast<std::int32_t>(std::min<std::uint32_t>(key_.records(), def_.PAGESIZE));
+    WRK.ACTION = SAVEDACTION;
+    HILITEPTR = 0;
+    if (ROWSUSED == 0 && !empty_file_step()) return;
+
+    window_.set_bar(kListField, BARROW);
+    screen::alert_clear();
+    screen::alert(key::kCtrlEsc);
+    screen::alert(key::kCtrlEnter);
+    const int completed = window_.accept();
+    const int last = screen::last_key();
+    if (last == key::kCtrlEsc) return;
+    if (completed == kPlaceholderField) {
+      if (last == key::kEsc) return;
+      if (last == key::kCtrlEnter) {
+        window_.update();
+        window_.select(kListField);
+      }
+      continue;
+    }
+    BARROW = static_cast<std::uint8_t>(window_.bar(kListField));
+    if (act(last)) return;
+  }
+}
+
+// The file has no entries in the browse key: offer the add form. Returns
+// false when the table is to be left.
+bool BrowseTable::empty_file_step() {
+  if (!has_form_) {
+    WRK.ACTION = action::kAdd;
+    return false;
+  }
+  file_.clear();
+  WRK.ACTION = action::kAdd;
+  if (def_.preset != nullptr && !def_.preset()) {
+    screen::beep();
+    return false;
+  }
+  screen::call(def_.form);
+  if (key_.records() == 0) {
+    // Nothing was added. A form that reports a write it could not make
+    // (the user continued after the stop message) must not look like a pick.
+    if (WRK.ACTION == action::kDone) WRK.ACTION = action::kAdd;
+    return false;
+  }
+  FILLROW();
+  file_.set_order(key_);
+  FILLPAGE();
+  BARROW = 1;
+  ROWSUSED = static_cast<std::int32_t>(std::min<std::uint32_t>(key_.records(), def_.PAGESIZE));
+  // Input resumes in the table's own mode, never with the form's answer.
+  WRK.ACTION = SAVEDACTION;
+  return true;
+}
+
+bool BrowseTable::act(int k) {
+  switch (k) {
+    case key::kIns:
+      insert();
+      return false;
+    case key::kEnter:
+    case key::kCtrlEnter:
+      return change_or_pick(k);
+    case key::kDel:
+      remove();
+      return false;
+    case key::kDown:
+      line_down();
+      return false;
+    case key::kUp:
+      line_up();
+      return false;
+    case key::kPgDn:
+      page_down();
+      return false;
+    case key::kCtrlPgDn:
+      last_page();
+      return false;
+    case key::kPgUp:
+      page_up();
+      return false;
+    case key::kCtrlPgUp:
+      first_page();
+      return false;
+    default:
+      return false;  // Backspace, letters and the rest: nothing happens
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Page routines.
+
+void BrowseTable::fill_row(int row) {
+  const int window_row = def_.list_row + row - 1;
+  for (const Column& c : def_.columns) {
+    std::string text = c.compose != nullptr ? c.compose() : screen::format(c.picture, c.var);
+    text.resize(static_cast<std::size_t>(c.picture.width), ' ');
+    window_.show(window_row, c.col, text);
+  }
+}
+
+void BrowseTable::FILLROW() { fill_row(BARROW); }
+
+void BrowseTable::FILLPAGE() {
+  const int page = def_.PAGESIZE;
+  file_.skip(page - 1);
+  if (file_.end_of_file()) {
+    // Fewer than a page follow: show the last page of the file instead.
+    file_.set_order(key_);
+    file_.skip(-page);
+  } else {
+    file_.skip(-(page - 1));
+  }
+
+  const std::uint8_t kept = BARROW;
+  int noted = 0;
+  for (int row = 1; row <= page; ++row) {
+    if (file_.end_of_file()) break;
+    file_.next();
+    if (failed()) break;
+    BARROW = static_cast<std::uint8_t>(row);
+    FILLROW();
+    if (HILITEPTR != 0 && file_.position() == static_cast<store::Position>(HILITEPTR))
+      noted = row;
+  }
+  BARROW = noted != 0 ? static_cast<std::uint8_t>(noted) : kept;
+  file_.clear();
+
+  const std::uint32_t entries = key_.records();
+  if (entries < static_cast<std::uint32_t>(page)) {
+    const int n = static_cast<int>(entries);
+    window_.blank(def_.list_row + n, def_.list_col, page - n, def_.bar_width);
+  }
+}
+
+void BrowseTable::FETCHROW() {
+  file_.skip(-(ROWSUSED - BARROW + 1));
+  file_.next();
+}
+
+void BrowseTable::LOCATE() {
+  file_.set_order(key_, store::kFromBuffer);
+  if (file_.end_of_file())
+    file_.previous();  // the value lies beyond the last entry: take the last
+  else
+    file_.next();
+  HILITEPTR = static_cast<std::int32_t>(file_.position());
+  file_.skip(-1);
+  FILLPAGE();
+}
+
+// From the highlighted record back to the record of the last used row.
+void BrowseTable::back_to_last_row() { file_.skip(ROWSUSED - BARROW); }
+
+// The form wrote the record in the buffer: the page starts at it, bar on it.
+void BrowseTable::rebuild_at_current() {
+  HILITEPTR = static_cast<std::int32_t>(file_.position());
+  file_.set_order(key_, store::kFromBuffer);
+  file_.skip(-1);
+  FILLPAGE();
+}
+
+// Rebuilds the page with `record` `rows_before` rows below its top row (or
+// as the last page near the end of the file), bar on it.
+void BrowseTable::rebuild_around(store::Position record, int rows_before) {
+  file_.get(record);
+  if (failed()) {
+    // The record is gone: the first page is the one place known to exist.
+    file_.set_order(key_);
+    HILITEPTR = 0;
+    BARROW = 1;
+    FILLPAGE();
+    return;
+  }
+  file_.set_order(key_, store::kFromBuffer);
+  file_.skip(-(1 + rows_before));
+  HILITEPTR = static_cast<std::int32_t>(record);
+  FILLPAGE();
+}
+
+// The form returned without writing.
+void BrowseTable::after_unwritten(store::Position highlighted) {
+  if (def_.form_reads_own_file)
+    rebuild_around(highlighted, BARROW - 1);
+  else
+    back_to_last_row();
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+void BrowseTable::insert() {
+  file_.clear();
+  WRK.ACTION = action::kAdd;
+  if (!has_form_) return;
+
+  store::Position highlighted = 0;
+  if (def_.preset != nullptr || def_.form_reads_own_file) {
+    FETCHROW();
+    highlighted = file_.position();
+    file_.clear();
+  }
+  if (def_.preset != nullptr && !def_.preset()) {
+    screen::beep();
+    rebuild_around(highlighted, BARROW - 1);
+    return;
+  }
+
+  screen::call(def_.form);
+  if (WRK.ACTION == action::kDone)
+    rebuild_at_current();
+  else if (def_.preset != nullptr)
+    rebuild_around(highlighted, 0);
+  else if (def_.form_reads_own_file)
+    rebuild_around(highlighted, BARROW - 1);
+}
+
+bool BrowseTable::change_or_pick(int k) {
+  FETCHROW();
+  if (WRK.ACTION == action::kLookup && k == key::kEnter) {
+    WRK.ACTION = action::kDone;
+    return true;
+  }
+  WRK.ACTION = action::kChange;
+  if (!has_form_) {
+    back_to_last_row();
+    return false;
+  }
+  const store::Position highlighted = file_.position();
+  screen::call(def_.form);
+  if (WRK.ACTION == action::kDone)
+    rebuild_at_current();  // its place in the order may have moved
+  else
+    after_unwritten(highlighted);
+  return false;
+}
+
+void BrowseTable::remove() {
+  FETCHROW();
+  WRK.ACTION = action::kDelete;
+  if (!has_form_) {
+    back_to_last_row();
+    return;
+  }
+  const store::Position highlighted = file_.position();
+  screen::call(def_.form);
+  if (WRK.ACTION == action::kDone) {
+    // The same first record starts the page; the bar keeps its row.
+    file_.skip(-static_cast<long>(BARROW));
+    FILLPAGE();
+  } else {
+    after_unwritten(highlighted);
+  }
+}
+
+void BrowseTable::line_down() {
+  if (file_.end_of_file()) return;
+  file_.next();
+  if (failed()) return;
+  window_.scroll(def_.list_row, def_.list_col, def_.PAGESIZE, def_.bar_width, 1);
+  fill_row(def_.PAGESIZE);
+}
+
+void BrowseTable::line_up() {
+  const int page = def_.PAGESIZE;
+  file_.skip(-(page - 1));  // to the record of the top row
+  if (!file_.beginning_of_file()) {
+    file_.previous();
+    if (!failed()) {
+      window_.scroll(def_.list_row, def_.list_col, page, def_.bar_width, -1);
+      fill_row(1);
+    } else if (store::error_code() == store::err::kRecordNotAvailable) {
+      file_.next();
+    }
+  }
+  file_.skip(page - 1);
+}
+
+void BrowseTable::page_down() {
+  if (file_.end_of_file())
+    BARROW = static_cast<std::uint8_t>(ROWSUSED);
+  else
+    FILLPAGE();
+}
+
+void BrowseTable::last_page() {
+  BARROW = static_cast<std::uint8_t>(ROWSUSED);
+  if (file_.end_of_file()) return;
+  file_.set_order(key_);
+  file_.skip(-def_.PAGESIZE);
+  FILLPAGE();
+}
+
+void BrowseTable::page_up() {
+  const int page = def_.PAGESIZE;
+  file_.skip(-(page - 1));
+  if (file_.beginning_of_file()) {
+    BARROW = 1;  // the first record is already on the top row
+    file_.skip(page - 1);
+  } else {
+    file_.skip(-(page + 1));
+    FILLPAGE();
+  }
+}
+
+void BrowseTable::first_page() {
+  file_.set_order(key_);
+  BARROW = 1;
+  FILLPAGE();
+}
+
+void browse(const TableDef& def) {
+  BrowseTable table(def);
+  table.start();
+  table.run();
+}
+
+}  // namespace tables

@@ -1,0 +1,163 @@
+// The browse table: a window that lists one file in one key order a page at
+// a time, with a highlight bar on one row of the page.
+//
+// Every table of the program is this one engine run by a TableDef: the file,
+// its browse key, the page size, the window, the columns of a list row, the
+// update form (or none) and, for the camper table, the hook that presets a
+// new record. The engine keeps no copy of the records: the page on the
+// screen is the only record of what is shown, and between key presses the
+// file's reading position rests on the record of the last used list row
+// (row ROWSUSED). Each key moves the position from there by skipping, reads
+// at most one page, and puts the position back on the last used row before
+// the next key is taken.
+//
+// Window fields: field 1 is a hidden placeholder, field 2 the list field
+// (FieldKind::kList) of PAGESIZE rows whose bar the screen moves inside the
+// page on its own; input ends on the list field for the keys the table acts
+// on.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "screen/screen.h"
+#include "store/records.h"
+#include "store/store.h"
+
+namespace tables {
+
+// One display column of a list row: a record field shown through a picture,
+// or a text made from several fields (cut or padded to the picture's width).
+struct Column {
+  int col;                                // window column of the first cell
+  screen::Picture picture;                // width and form of the value
+  screen::Var var{};                      // the record field shown
+  std::string (*compose)() = nullptr;     // instead of var: the text to show
+};
+
+// The constants of one table.
+struct TableDef {
+  store::File* file;                      // the file listed
+  store::Key* key;                        // the browse key: the order of the list
+  int PAGESIZE;                           // list rows, records on one page
+  int list_row, list_col;                 // window place of the bar's first row
+  int bar_width;                          // columns the bar covers; rows blank over it
+  const screen::ScreenDef* window;        // field 1 placeholder, field 2 the list
+  std::span<const Column> columns;        // what FILLROW writes
+  const char* form = nullptr;             // update form called by name; none for pure lookups
+  // The form may read this file before the user gives up (its unique-key
+  // test), so after a return without writing the page is rebuilt around the
+  // record that was highlighted instead of trusting the reading position.
+  bool form_reads_own_file = false;
+  // Prepares the cleared buffer for an add (the camper's registration
+  // number). Returns false when no record can be added; Ins then beeps.
+  // A table with a preset reads the highlighted record before the add and,
+  // when nothing is added, rebuilds its page starting at that record, since
+  // the preset may read the file in another order.
+  bool (*preset)() = nullptr;
+};
+
+// One call of a table: the window it opened and the per-call state.
+class BrowseTable {
+ public:
+  // Start, step 1: keeps WRK.ACTION as SAVEDACTION, opens the window, hides
+  // the cursor, puts the bar on row 1.
+  explicit BrowseTable(const TableDef& def);
+  BrowseTable(const BrowseTable&) = delete;
+  BrowseTable& operator=(const BrowseTable&) = delete;
+
+  // Start, step 2: in lookup mode (WRK.ACTION 4) opens the page on the
+  // buffer's key value, otherwise on the first page.
+  void start();
+  // Takes turns until the user leaves the table.
+  void run();
+  // Acts on a key that ended input on the list field, with BARROW on the
+  // bar's row. Returns true when the table is to be left (a pick).
+  bool act(int key);
+
+  // Writes the display columns of list row BARROW from the record buffer.
+  void FILLROW();
+  // Rebuilds the page from the reading position; the bar goes to the row of
+  // HILITEPTR when that record is on the page.
+  void FILLPAGE();
+  // Reads the record of row BARROW; the position then rests on it.
+  void FETCHROW();
+  // Opens the page on the first entry not below the buffer's key value.
+  void LOCATE();
+
+  screen::Window& window() { return window_; }
+  bool has_form() const { return has_form_; }
+
+  std::int16_t SAVEDACTION;
+  std::uint8_t BARROW = 1;
+  std::int32_t ROWSUSED = 0;
+  std::int32_t HILITEPTR = 0;
+
+ private:
+  void fill_row(int row);
+  bool empty_file_step();
+  void insert();
+  bool change_or_pick(int key);
+  void remove();
+  void line_down();
+  void line_up();
+  void page_down();
+  void last_page();
+  void page_up();
+  void first_page();
+  void rebuild_at_current();
+  void after_unwritten(store::Position highlighted);
+  void rebuild_around(store::Position record, int rows_before);
+  void back_to_last_row();
+
+  const TableDef& def_;
+  store::File& file_;
+  store::Key& key_;
+  screen::Window window_;
+  bool has_form_;
+};
+
+// Runs a table from its start until the user leaves it.
+void browse(const TableDef& def);
+
+// ---------------------------------------------------------------------------
+// Compile-time checks of a table's constants.
+
+constexpr int text_length(const char* text) {
+  int n = 0;
+  while (text[n] != '\0') ++n;
+  return n;
+}
+
+// True when the window has the placeholder and the list field the engine
+// works with, the list field agrees with the table's constants, the bar and
+// every column lie inside the window, the columns inside the bar, and every
+// text inside the window.
+constexpr bool well_formed(const TableDef& t) {
+  if (t.window == nullptr || t.file == nullptr || t.key == nullptr) return false;
+  const screen::ScreenDef& s = *t.window;
+  if (s.fields.size() != 2 || s.help == nullptr) return false;
+  const screen::FieldDef& placeholder = s.fields[0];
+  const screen::FieldDef& list = s.fields[1];
+  if (placeholder.kind != screen::FieldKind::kHidden) return false;
+  if (placeholder.row < 1 || placeholder.row > s.rows || placeholder.col < 1 ||
+      placeholder.col > s.cols)
+    return false;
+  if (list.kind != screen::FieldKind::kList || list.rows != t.PAGESIZE ||
+      list.row != t.list_row || list.col != t.list_col || list.width != t.bar_width)
+    return false;
+  if (t.PAGESIZE < 2 || t.list_row < 1 || t.list_row + t.PAGESIZE - 1 > s.rows) return false;
+  if (t.list_col < 1 || t.list_col + t.bar_width - 1 > s.cols) return false;
+  if (t.columns.empty()) return false;
+  for (const Column& c : t.columns) {
+    if (c.col < t.list_col || c.col + c.picture.width > t.list_col + t.bar_width) return false;
+    if ((c.compose == nullptr) == (c.var.type == screen::VarType::kNone)) return false;
+  }
+  for (const screen::TextDef& x : s.texts)
+    if (x.row < 1 || x.row > s.rows || x.col < 1 || x.col + text_length(x.text) - 1 > s.cols)
+      return false;
+  return true;
+}
+
+}  // namespace tables

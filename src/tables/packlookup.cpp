@@ -1,0 +1,89 @@
+// PACKLOOKUP, the pack lookup of the camper form: packs by number, with
+// PACKADD1 to add, change or delete a pack while picking.
+#include "tables/browse.h"
+#include "tables/table_procedures.h"
+
+namespace tables {
+
+namespace {
+
+using screen::BoxDef;
+using screen::FieldDef;
+using screen::FieldKind;
+using screen::FillDef;
+using screen::FrameStyle;
+using screen::RuleDef;
+using screen::TextDef;
+using store::PAC;
+
+constexpr int PAGESIZE = 14;
+constexpr int kListRow = 5;
+constexpr int kListCol = 7;
+constexpr int kBarWidth = 69;
+
+constexpr BoxDef kBoxes[] = {
+    {.row = 1, .col = 1, .rows = 21, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F},
+};
+
+constexpr RuleDef kRules[] = {
+    {.row = 4, .col = 7, .len = 69, .mid = 196, .attr = 0x1F},
+    {.row = 19, .col = 7, .len = 69, .mid = 196, .attr = 0x1F},
+};
+
+constexpr FillDef kFills[] = {
+    {.row = 5, .col = 7, .rows = 14, .cols = 69, .attr = 0x0F},
+};
+
+constexpr TextDef kTexts[] = {
+    {.row = 2, .col = 21, .text = "Select ", .attr = 0x1E},
+    {.row = 2, .col = 28, .text = "the"},
+    {.row = 2, .col = 32, .text = "pack this cub scout belongs", .attr = 0x1E},
+    {.row = 2, .col = 60, .text = "to", .attr = 0x1E},
+    {.row = 3, .col = 8, .text = "Pack", .attr = 0x1E},
+    // "District" at column 15 and "Contact" at column 37.
+    {.row = 3, .col = 14, .text = " District              Contact", .attr = 0x1E},
+    {.row = 20, .col = 23, .text = " F1 ", .attr = 0x4E},
+    {.row = 20, .col = 27, .text = " for help ", .attr = 0x1E},
+    {.row = 20, .col = 38, .text = " Insert ", .attr = 0x4E},
+    {.row = 20, .col = 46, .text = " to add a pack", .attr = 0x1E},
+};
+
+constexpr FieldDef kFields[] = {
+    {.kind = FieldKind::kHidden, .row = 20, .col = 60},
+    {.kind = FieldKind::kList, .row = kListRow, .col = kListCol, .rows = PAGESIZE,
+     .width = kBarWidth, .bar_attr = 0x70},
+};
+
+constexpr screen::ScreenDef kWindow{
+    .rows = 21, .cols = 80, .row = 5, .col = 1, .attr = 0x1E, .help = "PACKLUP",
+    .fills = kFills, .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+};
+
+constexpr Column kColumns[] = {
+    {.col = 8, .picture = screen::pic::digits("999"), .var = screen::number_var(PAC.PACK)},
+    {.col = 13, .picture = screen::pic::text(12), .var = screen::text_var(PAC.DISTRICT)},
+    {.col = 26, .picture = screen::pic::text(35), .var = screen::text_var(PAC.CONTACTNM)},
+    {.col = 62, .picture = screen::pic::digits("(999)999-9999"),
+     .var = screen::number_var(PAC.PHONE)},
+};
+
+constexpr TableDef kPackLookup{
+    .file = &store::PACK,
+    .key = &store::PAC_PACKNUM,
+    .PAGESIZE = PAGESIZE,
+    .list_row = kListRow,
+    .list_col = kListCol,
+    .bar_width = kBarWidth,
+    .window = &kWindow,
+    .columns = kColumns,
+    .form = "PACKADD1",
+    // PACKADD1 reads PACK by number for its duplicate test.
+    .form_reads_own_file = true,
+};
+static_assert(well_formed(kPackLookup));
+
+}  // namespace
+
+void PACKLOOKUP() { browse(kPackLookup); }
+
+}  // namespace tables

@@ -1,0 +1,21 @@
+// The table procedures, each run by the browse-table engine from its own
+// constants. They take no arguments and return nothing; WRK.ACTION 4 at the
+// call asks for a pick (Enter returns the chosen record in the file's buffer
+// with WRK.ACTION 0), any other value browses.
+#pragma once
+
+namespace tables {
+
+// Camper applications in last-name order, maintained through APPSUP.
+void APPS();
+
+// Lookup tables: pick one record for a form or a selection window.
+void PACKLOOKUP();   // packs by number; can add, change and delete through PACKADD1
+void SCHEDLOOKUP();  // schedules by number
+void CAMPLOOK();     // den shelters by name
+void POSITLOOKUP();  // staff positions by name
+void ACTLOOKUP();    // activities by name
+void DISTLOOK();     // districts by name
+void PACKLOOK();     // packs by number, for the pack report
+
+}  // namespace tables
