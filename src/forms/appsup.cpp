@@ -1,0 +1,236 @@
+// APPSUP, the camper application form: adds, changes or deletes one camper
+// of CAMPER. The pack must be on file (PACKLOOKUP opens otherwise); the
+// schedule and den shelter, when given, are looked up in SCHEDULE and
+// CAMPSIT.
+#include <cstdint>
+#include <iterator>
+
+#include "forms/forms.h"
+#include "forms/update_form.h"
+
+namespace forms {
+
+namespace {
+
+using screen::BoxDef;
+using screen::ChoiceItem;
+using screen::FieldDef;
+using screen::FieldKind;
+using screen::FrameStyle;
+using screen::RuleDef;
+using screen::TextDef;
+using screen::number_var;
+using screen::text_var;
+using store::CPR;
+namespace pic = screen::pic;
+
+constexpr int kFrame = 0x1F;   // frame and prompts
+constexpr int kMarked = 0x1E;  // the prompt characters shown in the screen colour
+constexpr int kUpperSelect = 0x0F;  // fields 2 to 12 while edited
+constexpr int kLowerSelect = 0x0E;  // fields 13 to 24 while edited
+
+constexpr BoxDef kBoxes[] = {
+    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = FrameStyle::kDouble, .attr = kFrame},
+};
+
+// The two dividers under the name block and under the payment line.
+constexpr RuleDef kRules[] = {
+    {.row = 8, .col = 1, .len = 80, .mid = 0xCD, .attr = kFrame, .left = 0xCC, .right = 0xB9},
+    {.row = 10, .col = 1, .len = 80, .mid = 0xCD, .attr = kFrame, .left = 0xCC, .right = 0xB9},
+};
+
+// Prompts are in the frame's colour; the pieces in kMarked are the
+// characters the layout shows yellow.
+constexpr TextDef kTexts[] = {
+    {.row = 4, .col = 18, .text = "Name", .attr = kFrame},
+    {.row = 4, .col = 50, .text = "Pack", .attr = kFrame},
+    {.row = 4, .col = 59, .text = "Den", .attr = kFrame},
+    {.row = 5, .col = 20, .text = "Address", .attr = kFrame},
+    {.row = 6, .col = 19, .text = "City", .attr = kFrame},
+    {.row = 6, .col = 45, .text = "Zip code", .attr = kFrame},
+    {.row = 7, .col = 23, .text = "Phone", .attr = kFrame},
+    {.row = 7, .col = 44, .text = "Rank", .attr = kFrame},
+    {.row = 9, .col = 28, .text = "Paid?", .attr = kFrame},
+    {.row = 9, .col = 44, .text = "Amount", .attr = kFrame},
+    {.row = 12, .col = 17, .text = "Age :", .attr = kFrame},
+    // "T-shirt size :"
+    {.row = 12, .col = 26, .text = "T", .attr = kFrame},
+    {.row = 12, .col = 27, .text = "-", .attr = kMarked},
+    {.row = 12, .col = 28, .text = "shirt size :", .attr = kFrame},
+    // "MED alert :"
+    {.row = 13, .col = 13, .text = "MED", .attr = kFrame},
+    {.row = 13, .col = 16, .text = " ", .attr = kMarked},
+    {.row = 13, .col = 17, .text = "alert :", .attr = kFrame},
+    {.row = 13, .col = 33, .text = "Reason:", .attr = kFrame},
+    {.row = 14, .col = 8, .text = "Diet considerations:", .attr = kFrame},
+    // "Require.:"
+    {.row = 14, .col = 36, .text = "R", .attr = kMarked},
+    {.row = 14, .col = 37, .text = "equir", .attr = kFrame},
+    {.row = 14, .col = 42, .text = "e.", .attr = kMarked},
+    {.row = 14, .col = 44, .text = ":", .attr = kFrame},
+    // "Religious considerations:"
+    {.row = 15, .col = 3, .text = "R", .attr = kFrame},
+    {.row = 15, .col = 4, .text = "eligious ", .attr = kMarked},
+    {.row = 15, .col = 13, .text = "considerations:", .attr = kFrame},
+    // "Requirements:"
+    {.row = 15, .col = 36, .text = "Requirements", .attr = kMarked},
+    {.row = 15, .col = 48, .text = ":", .attr = kFrame},
+    // "RECIEVED DATE:" and "RECIEVED TIME:": "IE", the "E" of "VED" and the
+    // blank are yellow.
+    {.row = 16, .col = 21, .text = "REC", .attr = kFrame},
+    {.row = 16, .col = 24, .text = "IE", .attr = kMarked},
+    {.row = 16, .col = 26, .text = "V", .attr = kFrame},
+    {.row = 16, .col = 27, .text = "E", .attr = kMarked},
+    {.row = 16, .col = 28, .text = "D", .attr = kFrame},
+    {.row = 16, .col = 29, .text = " ", .attr = kMarked},
+    {.row = 16, .col = 30, .text = "DATE:", .attr = kFrame},
+    {.row = 16, .col = 43, .text = "REC", .attr = kFrame},
+    {.row = 16, .col = 46, .text = "IE", .attr = kMarked},
+    {.row = 16, .col = 48, .text = "V", .attr = kFrame},
+    {.row = 16, .col = 49, .text = "E", .attr = kMarked},
+    {.row = 16, .col = 50, .text = "D", .attr = kFrame},
+    {.row = 16, .col = 51, .text = " ", .attr = kMarked},
+    {.row = 16, .col = 52, .text = "TIME:", .attr = kFrame},
+    {.row = 20, .col = 16, .text = "Schedule ", .attr = kMarked},
+    {.row = 20, .col = 29, .text = "Assigned shelter ", .attr = kMarked},
+    {.row = 22, .col = 35, .text = " F1 ", .attr = 0x4E},
+    {.row = 22, .col = 39, .text = " for help ", .attr = kMarked},
+    {.row = 23, .col = 19, .text = " Do not press Esc to exit, data will be lost. ", .attr = 0x4E},
+};
+
+constexpr ChoiceItem item(int row, int col, const char* text, int select) {
+  return {.row = row, .col = col, .text = text, .attr = kFrame, .hilite = select};
+}
+
+constexpr ChoiceItem kPaidItems[] = {
+    item(9, 37, "N", kUpperSelect), item(9, 39, "Y", kUpperSelect), item(9, 41, "?", kUpperSelect)};
+constexpr ChoiceItem kShirtItems[] = {
+    item(12, 44, "YS", kLowerSelect), item(12, 47, "YM", kLowerSelect),
+    item(12, 50, "YL", kLowerSelect), item(12, 53, "AS", kLowerSelect),
+    item(12, 56, "AD", kLowerSelect), item(12, 59, "AL", kLowerSelect),
+    item(12, 62, "OO", kLowerSelect)};
+constexpr ChoiceItem kMedItems[] = {item(13, 27, "N", kLowerSelect), item(13, 29, "Y", kLowerSelect)};
+constexpr ChoiceItem kDietItems[] = {item(14, 31, "N", kLowerSelect), item(14, 33, "Y", kLowerSelect)};
+constexpr ChoiceItem kReligionItems[] = {
+    item(15, 31, "N", kLowerSelect), item(15, 33, "Y", kLowerSelect)};
+// The delete field shows an empty text and waits for one key.
+constexpr ChoiceItem kDeleteItems[] = {item(20, 66, "", kFrame)};
+
+constexpr std::uint8_t kOver = screen::kOvertype;
+constexpr std::uint8_t kLeft = screen::kLeftJustify;
+constexpr std::uint8_t kNum = screen::kNumLock;
+constexpr std::uint8_t kUpper = screen::kUpper;
+
+constexpr FieldDef kFields[] = {
+    /* 1 */ {.kind = FieldKind::kHidden, .row = 2, .col = 56},
+    /* 2 */ {.kind = FieldKind::kEntry, .row = 4, .col = 23, .help = "NAME", .var = text_var(CPR.FIRST),
+             .picture = pic::text(10), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
+    /* 3 */ {.kind = FieldKind::kEntry, .row = 4, .col = 34, .help = "NAME", .var = text_var(CPR.LAST),
+             .picture = pic::text(15), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
+    /* 4 */ {.kind = FieldKind::kEntry, .row = 4, .col = 55, .help = "PACKNUM", .var = number_var(CPR.PACK),
+             .picture = pic::digits("999"), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kNum},
+    /* 5 */ {.kind = FieldKind::kEntry, .row = 4, .col = 63, .help = "DEN", .var = number_var(CPR.DEN),
+             .picture = pic::digits("99"), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kNum},
+    /* 6 */ {.kind = FieldKind::kEntry, .row = 5, .col = 28, .help = "ADDRESS", .var = text_var(CPR.ADDRESS),
+             .picture = pic::text(35), .attr = kFrame, .select_attr = kUpperSelect,
+             .marks = kOver | kLeft | kNum},
+    /* 7 */ {.kind = FieldKind::kEntry, .row = 6, .col = 24, .help = "ADDRESS", .var = text_var(CPR.CITY),
+             .picture = pic::text(20), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
+    /* 8 */ {.kind = FieldKind::kEntry, .row = 6, .col = 54, .help = "ADDRESS", .var = number_var(CPR.ZIP),
+             .picture = pic::digits("99999-9999"), .attr = kFrame, .select_attr = kUpperSelect,
+             .marks = kOver | kNum},
+    /* 9 */ {.kind = FieldKind::kEntry, .row = 7, .col = 29, .help = "PHONE", .var = number_var(CPR.PHONE),
+             .picture = pic::digits("(999)999-9999"), .attr = kFrame, .select_attr = kUpperSelect,
+             .marks = kOver | kNum},
+    /* 10 */ {.kind = FieldKind::kEntry, .row = 7, .col = 49, .help = "RANK", .var = text_var(CPR.RANK),
+              .picture = pic::text(11), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
+    /* 11 */ {.kind = FieldKind::kChoice, .row = 9, .col = 34, .help = "PAID", .var = text_var(CPR.PAID1),
+              .attr = kFrame, .select_attr = kUpperSelect, .items = kPaidItems},
+    // The amount alone starts in the mode last chosen with Ins.
+    /* 12 */ {.kind = FieldKind::kEntry, .row = 9, .col = 51, .help = "PAID", .var = number_var(CPR.AMOUNT),
+              .picture = pic::money(), .attr = kFrame, .select_attr = kUpperSelect, .marks = kNum},
+    /* 13 */ {.kind = FieldKind::kEntry, .row = 12, .col = 22, .help = "AGE", .var = number_var(CPR.AGE),
+              .picture = pic::digits("99"), .attr = kFrame, .select_attr = kLowerSelect, .marks = kOver | kNum},
+    /* 14 */ {.kind = FieldKind::kChoice, .row = 12, .col = 40, .help = "TSHIRT",
+              .var = text_var(CPR.TSHIRTSIZE), .attr = kFrame, .select_attr = kLowerSelect,
+              .items = kShirtItems},
+    /* 15 */ {.kind = FieldKind::kChoice, .row = 13, .col = 24, .help = "MED",
+              .var = text_var(CPR.MEDALLERGY), .attr = kFrame, .select_attr = kLowerSelect,
+              .items = kMedItems},
+    /* 16 */ {.kind = FieldKind::kEntry, .row = 13, .col = 40, .help = "MED",
+              .var = text_var(CPR.MEDALLERGY2), .picture = pic::text(30), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft},
+    /* 17 */ {.kind = FieldKind::kChoice, .row = 14, .col = 28, .help = "DIET", .var = text_var(CPR.DIET),
+              .attr = kFrame, .select_attr = kLowerSelect, .items = kDietItems},
+    /* 18 */ {.kind = FieldKind::kEntry, .row = 14, .col = 45, .help = "DIET", .var = text_var(CPR.DIET2),
+              .picture = pic::text(30), .attr = kFrame, .select_attr = kLowerSelect, .marks = kOver | kLeft},
+    /* 19 */ {.kind = FieldKind::kChoice, .row = 15, .col = 28, .help = "RELIGION",
+              .var = text_var(CPR.RELIGION), .attr = kFrame, .select_attr = kLowerSelect,
+              .items = kReligionItems},
+    /* 20 */ {.kind = FieldKind::kEntry, .row = 15, .col = 49, .help = "RELIGION",
+              .var = text_var(CPR.RELIGIONREQ), .picture = pic::text(30), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft},
+    // Date and time of receipt: texts holding yymmdd and hhmm.
+    /* 21 */ {.kind = FieldKind::kEntry, .row = 16, .col = 35, .help = "RECIEVED",
+              .var = text_var(CPR.RECVDDATE), .picture = pic::date(), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
+    /* 22 */ {.kind = FieldKind::kEntry, .row = 16, .col = 57, .help = "RECIEVED",
+              .var = text_var(CPR.RECVDTIME), .picture = pic::time(), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
+    /* 23 */ {.kind = FieldKind::kEntry, .row = 20, .col = 25, .help = "SCHEDULE",
+              .var = text_var(CPR.SCHEDULE), .picture = pic::text(3), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum | kUpper},
+    /* 24 */ {.kind = FieldKind::kEntry, .row = 20, .col = 46, .help = "CAMPSITE",
+              .var = text_var(CPR.CAMPSITE), .picture = pic::text(20), .attr = kFrame,
+              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
+    /* 25 */ {.kind = FieldKind::kHidden, .row = 20, .col = 66},
+    /* 26 */ {.kind = FieldKind::kChoice, .row = 20, .col = 66, .items = kDeleteItems},
+};
+
+constexpr LookupDef kPackLookup{
+    .file = &store::PACK, .key = &store::PAC_PACKNUM,
+    .key_field = number_var(store::PAC.PACK), .table = "PACKLOOKUP"};
+constexpr LookupDef kScheduleLookup{
+    .file = &store::SCHEDULE, .key = &store::SCH_NUMERIC,
+    .key_field = text_var(store::SCH.SCHEDNUM), .table = "SCHEDLOOKUP"};
+constexpr LookupDef kShelterLookup{
+    .file = &store::CAMPSIT, .key = &store::CMP_ALPHA,
+    .key_field = text_var(store::CMP.CAMPSITE), .table = "CAMPLOOK"};
+
+constexpr CheckDef kChecks[] = {
+    /* 1 */ {.kind = CheckKind::kStart},
+    /* 2 */ {.kind = CheckKind::kRequired},
+    /* 3 */ {.kind = CheckKind::kRequired},
+    /* 4 */ {.kind = CheckKind::kLookupAlways, .lookup = &kPackLookup},
+    /* 5 .. 14 */ {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    /* 15 */ {.kind = CheckKind::kRequired},
+    /* 16 */ {},
+    /* 17 */ {.kind = CheckKind::kRequired},
+    /* 18 */ {},
+    /* 19 */ {.kind = CheckKind::kRequired},
+    /* 20 */ {},
+    /* 21 */ {.kind = CheckKind::kRequired},
+    /* 22 */ {.kind = CheckKind::kRequired},
+    /* 23 */ {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kScheduleLookup},
+    /* 24 */ {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kShelterLookup},
+    /* 25 */ {.kind = CheckKind::kWrite},
+    /* 26 */ {.kind = CheckKind::kDelete},
+};
+
+constexpr FormDef kForm{
+    .screen = {.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E,
+               .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields},
+    .file = &store::CAMPER,
+    .message_col = 26,
+    .checks = kChecks,
+};
+static_assert(well_formed(kForm));
+static_assert(std::size(kFields) == 26);
+// The start field sits just right of the message field.
+static_assert(kFields[0].col == kForm.message_col + kMessageWidth);
+
+}  // namespace
+
+void APPSUP() { run_form(kForm); }
+
+}  // namespace forms

@@ -1,0 +1,13 @@
+// The update forms: screens that add, change or delete one record, called
+// by name by the tables with WRK.ACTION set to 1, 2 or 3.
+#pragma once
+
+namespace forms {
+
+// Registers APPSUP by name.
+void register_procedures();
+
+// The camper application form over CAMPER.
+void APPSUP();
+
+}  // namespace forms

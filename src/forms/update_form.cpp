@@ -1,0 +1,277 @@
+#include "forms/update_form.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "screen/keys.h"
+#include "screen/procedures.h"
+#include "store/shared.h"
+
+namespace forms {
+
+namespace {
+
+namespace key = screen::key;
+namespace action = store::action;
+using store::WRK;
+
+enum class Outcome {
+  kPass,  // go on with the next field of the range
+  kFail,  // beep, the field is the next to edit, the rest of the range is skipped
+  kEnd,   // the form returns
+};
+
+// One call of a form: the open window and what the form keeps while it runs.
+class FormRun {
+ public:
+  explicit FormRun(const FormDef& form)
+      : form_(form),
+        file_(*form.file),
+        window_(form.screen),
+        fields_(static_cast<int>(form.screen.fields.size())),
+        write_field_(fields_ - 1),
+        delete_field_(fields_) {}
+
+  void run();
+
+ private:
+  void show_message();
+  void set_action_message();
+  Outcome check(int field);
+  Outcome start_check();
+  Outcome required_check(int field);
+  Outcome lookup_check(int field, const CheckDef& check);
+  Outcome unique_check(int field, const CheckDef& check);
+  Outcome write_check();
+  Outcome delete_check();
+  bool back_on_current_record();
+
+  const FormDef& form_;
+  store::File& file_;
+  screen::Window window_;
+  const int fields_;
+  const int write_field_;
+  const int delete_field_;
+  store::Position saved_position_ = 0;
+  int key_ = 0;                   // the key that ended the last input
+  bool delete_confirmed_ = false; // Enter or Ctrl+Enter on the delete field
+};
+
+void FormRun::run() {
+  window_.cursor_off();
+  saved_position_ = WRK.ACTION == action::kAdd ? 0 : file_.position();
+
+  for (;;) {
+    show_message();
+    screen::alert_clear();
+    screen::alert(key::kCtrlEnter);
+    screen::alert(key::kCtrlEsc);
+    const int completed = window_.accept();
+    // Kept here: a lookup table called during the pass reads keys of its own.
+    key_ = screen::last_key();
+    if (key_ == key::kCtrlEsc) return;
+    set_action_message();
+
+    int range_end = completed;
+    if (key_ == key::kCtrlEnter) {
+      window_.update();
+      range_end = fields_;
+    }
+    for (int field = completed; field <= range_end; ++field) {
+      const Outcome outcome = check(field);
+      if (outcome == Outcome::kEnd) return;
+      if (outcome == Outcome::kFail) {
+        screen::beep();
+        window_.select(field);
+        break;
+      }
+    }
+  }
+}
+
+void FormRun::show_message() {
+  WRK.MESSAGE.set(screen::centre(WRK.MESSAGE.view(), kMessageWidth));
+  window_.show(kMessageRow, form_.message_col, WRK.MESSAGE.view(), kMessageAttr);
+}
+
+void FormRun::set_action_message() {
+  switch (WRK.ACTION) {
+    case action::kAdd:
+      WRK.MESSAGE.set("Record will be Added");
+      break;
+    case action::kChange:
+      WRK.MESSAGE.set("Record will be Changed");
+      break;
+    case action::kDelete:
+      WRK.MESSAGE.set("Press Enter to Delete");
+      break;
+    default:
+      break;
+  }
+}
+
+Outcome FormRun::check(int field) {
+  const CheckDef& check = form_.checks[static_cast<std::size_t>(field - 1)];
+  switch (check.kind) {
+    case CheckKind::kNone:
+      return Outcome::kPass;
+    case CheckKind::kStart:
+      return start_check();
+    case CheckKind::kRequired:
+      return required_check(field);
+    case CheckKind::kLookupAlways:
+    case CheckKind::kLookupWhenNotBlank:
+      return lookup_check(field, check);
+    case CheckKind::kUniqueKey:
+      return unique_check(field, check);
+    case CheckKind::kWrite:
+      return write_check();
+    case CheckKind::kDelete:
+      return delete_check();
+  }
+  return Outcome::kPass;
+}
+
+Outcome FormRun::start_check() {
+  if (key_ == key::kEsc) return Outcome::kEnd;
+  if (WRK.ACTION == action::kDelete) window_.select(delete_field_);
+  return Outcome::kPass;
+}
+
+Outcome FormRun::required_check(int field) {
+  const screen::FieldDef& def = form_.screen.fields[static_cast<std::size_t>(field - 1)];
+  return is_blank(def.var) ? Outcome::kFail : Outcome::kPass;
+}
+
+// The lookup contract: the value goes into the looked-up file's key field; a
+// value on file passes as typed; otherwise the table is offered, and a pick
+// replaces the value. Leaving the table without a pick keeps the typed value
+// and makes this field the next to edit, but the pass goes on.
+Outcome FormRun::lookup_check(int field, const CheckDef& check) {
+  const screen::FieldDef& def = form_.screen.fields[static_cast<std::size_t>(field - 1)];
+  const LookupDef& lookup = *check.lookup;
+  if (check.kind == CheckKind::kLookupWhenNotBlank && is_blank(def.var)) return Outcome::kPass;
+
+  copy_value(def.var, lookup.key_field);
+  lookup.file->get(*lookup.key);
+  if (store::error_code() == store::err::kOk) return Outcome::kPass;
+
+  const std::int16_t kept = WRK.ACTION;
+  WRK.ACTION = action::kLookup;
+  screen::call(lookup.table);
+  const bool picked = WRK.ACTION == action::kDone;
+  WRK.ACTION = kept;
+  if (picked) {
+    copy_value(lookup.key_field, def.var);
+    window_.display(field);
+  } else {
+    window_.select(field);
+  }
+  return Outcome::kPass;
+}
+
+// Required, then the key value may belong to no record but the one being
+// changed. The probe moves the file's current record and fills the buffer,
+// so both are put back: the record at the saved position is read again (none
+// when adding) and the screen contents are copied over it.
+Outcome FormRun::unique_check(int field, const CheckDef& check) {
+  if (required_check(field) == Outcome::kFail) return Outcome::kFail;
+
+  file_.get(*check.unique);
+  const bool duplicate =
+      store::error_code() == store::err::kOk && file_.position() != saved_position_;
+  if (duplicate) file_.clear();
+  if (saved_position_ != 0) file_.get(saved_position_);
+  window_.update();
+  if (!duplicate) return Outcome::kPass;
+  WRK.MESSAGE.set("CREATES DUPLICATE KEY");
+  return Outcome::kFail;
+}
+
+// A change or a delete works on the record the caller read. Should anything
+// have read this file since the form started, that record is made current
+// again, keeping the buffer as the user left it, so that no other record is
+// ever rewritten or deleted.
+bool FormRun::back_on_current_record() {
+  if (saved_position_ == 0 || file_.position() == saved_position_) return true;
+  const std::size_t length = file_.record_length();
+  std::string kept(reinterpret_cast<const char*>(file_.buffer()), length);
+  file_.get(saved_position_);
+  const bool ok = store::error_code() == store::err::kOk;
+  std::memcpy(file_.buffer(), kept.data(), length);
+  return ok;
+}
+
+Outcome FormRun::write_check() {
+  // Arriving here backwards (Esc or Up on the delete field), or in delete
+  // mode without the confirmation, is arriving on the start field.
+  if (key_ == key::kEsc || key_ == key::kUp ||
+      (WRK.ACTION == action::kDelete && !delete_confirmed_))
+    return start_check();
+
+  switch (WRK.ACTION) {
+    case action::kAdd:
+      file_.add();
+      break;
+    case action::kChange:
+      if (back_on_current_record()) file_.put();
+      break;
+    case action::kDelete:
+      if (back_on_current_record()) file_.remove();
+      break;
+    default:
+      return Outcome::kEnd;  // not a request this form carries out
+  }
+  if (store::error_code() != store::err::kOk) {
+    // Nothing was written: the request code stays, so the caller does not
+    // take the failed request for a written record.
+    const std::string text = store::error_text();
+    screen::stop_message(text);
+    return Outcome::kEnd;
+  }
+  WRK.ACTION = action::kDone;
+  return Outcome::kEnd;
+}
+
+Outcome FormRun::delete_check() {
+  if (key_ != key::kEnter && key_ != key::kCtrlEnter) return Outcome::kFail;
+  delete_confirmed_ = true;
+  window_.select(write_field_);
+  return Outcome::kPass;
+}
+
+}  // namespace
+
+void copy_value(const screen::Var& from, const screen::Var& to) {
+  if (from.type == screen::VarType::kNumber && to.type == screen::VarType::kNumber) {
+    to.set_number(to.p, from.get_number(from.p));
+  } else if (from.type == screen::VarType::kText && to.type == screen::VarType::kText) {
+    const std::size_t n = from.size < to.size ? from.size : to.size;
+    std::memmove(to.p, from.p, n);
+    std::memset(static_cast<char*>(to.p) + n, ' ', to.size - n);
+  }
+}
+
+bool is_blank(const screen::Var& var) {
+  switch (var.type) {
+    case screen::VarType::kNumber:
+      return var.get_number(var.p) == 0;
+    case screen::VarType::kText: {
+      const char* bytes = static_cast<const char*>(var.p);
+      for (std::size_t i = 0; i < var.size; ++i)
+        if (bytes[i] != ' ') return false;
+      return true;
+    }
+    case screen::VarType::kNone:
+      break;
+  }
+  return true;
+}
+
+void run_form(const FormDef& form) {
+  FormRun run(form);
+  run.run();
+}
+
+}  // namespace forms
