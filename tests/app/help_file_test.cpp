@@ -1,0 +1,107 @@
+// HOLLOW.HLP as shipped: well-formed, every topic the screens name present,
+// and every line within the help window's 76 columns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HelpFile {
+  std::map<std::string, std::vector<std::string>> topics;
+  std::vector<std::string> faults;
+};
+
+// Code points in a UTF-8 line, or -1 when the bytes are not valid UTF-8.
+int utf8_columns(const std::string& line) {
+  int n = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra + 1 > line.size()) return -1;
+    for (int k = 1; k <= extra; ++k)
+      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return -1;
+    i += extra + 1;
+    ++n;
+  }
+  return n;
+}
+
+HelpFile read_help(const std::string& text) {
+  HelpFile help;
+  std::istringstream in(text);
+  std::string line;
+  std::string topic;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string where = "line " + std::to_string(number);
+    if (!line.empty() && line.back() == '\r') help.faults.push_back(where + ": CR line end");
+    if (line.find('\t') != std::string::npos) help.faults.push_back(where + ": tab");
+    const int cols = utf8_columns(line);
+    if (cols < 0) help.faults.push_back(where + ": not UTF-8");
+    if (cols > 76) help.faults.push_back(where + ": " + std::to_string(cols) + " columns");
+    if (line.starts_with("@")) {
+      topic = line.substr(1);
+      if (topic.empty() || topic.find(' ') != std::string::npos)
+        help.faults.push_back(where + ": bad topic name '" + topic + "'");
+      if (help.topics.count(topic)) help.faults.push_back(where + ": topic " + topic + " twice");
+      help.topics[topic];
+    } else if (topic.empty()) {
+      if (!line.empty() && !line.starts_with("#"))
+        help.faults.push_back(where + ": text before the first topic");
+    } else {
+      help.topics[topic].push_back(line);
+    }
+  }
+  return help;
+}
+
+TEST(HelpFile, ReaderFindsTheFaultsItLooksFor) {
+  const HelpFile help = read_help(
+      "# comment\nstray\n@ONE\ntext\n@ONE\n@BAD NAME\n" + std::string(77, 'x') + "\n\xC3(\n");
+  EXPECT_EQ(help.faults.size(), 5u);
+  EXPECT_EQ(utf8_columns("\xE2\x95\x94\xE2\x95\x90"), 2);
+  EXPECT_EQ(utf8_columns("\xE2\x95"), -1);
+}
+
+TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
+  std::ifstream in(std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", std::ios::binary);
+  ASSERT_TRUE(in) << "data/HOLLOW.HLP missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  const HelpFile help = read_help(text.str());
+  for (const std::string& fault : help.faults) ADD_FAILURE() << fault;
+
+  // The screens' own topics, then the fields of the forms.
+  const char* const needed[] = {
+      "TOP", "FILES", "REPORT", "CAMREP", "STFREP", "MEDREP", "TABLES", "TABLE", "PACKLUP",
+      "DISTADD",
+      // camper application
+      "NAME", "PACKNUM", "DEN", "ADDRESS", "PHONE", "RANK", "PAID", "AGE", "TSHIRT", "MED",
+      "DIET", "RELIGION", "RECIEVED", "SCHEDULE", "CAMPSITE",
+      // staff
+      "STFNAME", "STFADDRESS", "STFPHONE", "STAFFPOS", "STFACTIVITY", "STFCAMPSITE", "CURCERT",
+      "TITLE", "STFPAID", "NOTES", "UNIT",
+      // packs, schedules, districts, den shelters, positions, activities
+      "PACKLST", "DISTRICT", "CONTACT", "DATETIME", "SCHEDNUM", "NOTEACTI", "ACTIVNAM",
+      "ACTNAME", "LOCATION", "DISTLST", "CAMPADD", "POSITION", "CERTIFIE", "NAMERTIT", "FLAG",
+      "COUNSELO"};
+  for (const char* id : needed) {
+    auto it = help.topics.find(id);
+    if (it == help.topics.end()) {
+      ADD_FAILURE() << "no topic " << id;
+      continue;
+    }
+    bool has_text = false;
+    for (const std::string& line : it->second)
+      if (line.find_first_not_of(' ') != std::string::npos) has_text = true;
+    EXPECT_TRUE(has_text) << "topic " << id << " is empty";
+  }
+}
+
+}  // namespace

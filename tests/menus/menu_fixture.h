@@ -1,0 +1,97 @@
+// A fixture that runs menus against the in-memory terminal, with stand-ins
+// that record their name for every procedure the menu items call.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "menus/menus.h"
+#include "menus/screen_check.h"
+#include "screen/backend.h"
+#include "screen/procedures.h"
+
+namespace menu_test {
+
+// Every procedure a menu item calls.
+inline constexpr std::array<const char*, 25> kCalled = {
+    "APPS",       "STF1",        "FILES1",       "REPORTS1",  "PACKFIND",
+    "DISTLOOKUP", "CAMPLOOKIE",  "POSITLOOK",    "SCHEDSETUP", "ACTUP",
+    "CAMPREP",    "STAFFREP1",   "ACTREPS",      "SCHEDPRTSEL", "MEDREPSEL",
+    "PACKREPSEL", "CAMPERSITESE", "CAMPALPHA",   "UNPAID",    "PICKUP",
+    "STAFFREP",   "STFACTIVITY", "ALLERGY",      "DIET",      "RELIGREQ",
+};
+
+inline bool is_menu(std::string_view name) {
+  for (std::string_view m : {"TOP", "FILES1", "REPORTS1", "CAMPREP", "STAFFREP1", "MEDREPSEL"})
+    if (name == m) return true;
+  return false;
+}
+
+inline std::vector<std::string>& calls() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+template <std::size_t I>
+void stand_in() {
+  calls().push_back(kCalled[I]);
+}
+
+// Stand-ins for every called name; with `real_menus`, the sub-menus are the
+// real ones and only the other names get stand-ins.
+template <std::size_t... I>
+void register_stand_ins(bool real_menus, std::index_sequence<I...>) {
+  ((real_menus && is_menu(kCalled[I]) ? void()
+                                      : screen::register_procedure(kCalled[I], stand_in<I>)),
+   ...);
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen::reset();
+    screen::clear_procedures();
+    screen::install(&term_);
+    calls().clear();
+  }
+  void TearDown() override {
+    screen::install(nullptr);
+    screen::clear_procedures();
+  }
+
+  void use_stand_ins(bool real_menus) {
+    register_stand_ins(real_menus, std::make_index_sequence<kCalled.size()>{});
+    if (real_menus) menus::register_procedures();
+  }
+
+  // Runs a menu on the queued keys: it must return, having read them all.
+  void run(screen::Procedure menu) {
+    try {
+      menu();
+    } catch (const screen::ScriptExhausted&) {
+      ADD_FAILURE() << "the menu was still waiting for a key when the script ran out";
+    }
+    EXPECT_EQ(term_.pending(), 0u) << "the menu returned before reading every key";
+  }
+
+  screen_check::SnapshotTerminal term_;
+};
+
+inline bool same_cells(const screen::Display& a, const screen::Display& b, int row, int col,
+                       int rows, int cols) {
+  for (int r = row; r < row + rows; ++r)
+    for (int c = col; c < col + cols; ++c)
+      if (!(a.cells[r - 1][c - 1] == b.cells[r - 1][c - 1])) return false;
+  return true;
+}
+
+inline bool same_screen(const screen::Display& a, const screen::Display& b) {
+  return same_cells(a, b, 1, 1, 25, 80);
+}
+
+}  // namespace menu_test
