@@ -1,0 +1,49 @@
+// PICKUP: a blank transportation roster, every camper by last name with
+// lines to write who picked the child up or dropped it off, and when.
+#include "reports/report_engine.h"
+#include "reports/reports.h"
+
+namespace reports {
+
+namespace {
+
+using screen::text_var;
+
+store::Text<25> camper_name;
+OutputState state;
+
+void derive() { camper_name = store::CPR.LAST.trimmed() + ", " + store::CPR.FIRST.str(); }
+
+constexpr Item kPageHeader[] = {
+    {.row = 2, .col = 21, .text = "Day Camp - Campers Transportation Roster"},
+    {.row = 3, .col = 1,
+     .text = "Date: ___________  M/T/W/T/F                    Circle one  Pick Up / Drop Off"},
+    {.row = 5, .col = 19, .text = "by                     time               name"},
+};
+
+constexpr Item kDetail[] = {
+    {.row = 1, .col = 7, .text = "_______________________________  _________"},
+    {.row = 1, .col = 51, .source = Source::kVar, .var = text_var(camper_name), .width = 25},
+};
+
+constexpr Item kPageFooter[] = {
+    {.row = 4, .col = 32, .text = "Printed"},
+    {.row = 4, .col = 40, .source = Source::kDateStamp, .width = 11, .format = Format::kDate},
+};
+
+constexpr ReportDef kReport{
+    .file = &store::CAMPER,
+    .key = &store::CPR_ALPHA,
+    .derive = derive,
+    .page_header = {.rows = 6, .items = kPageHeader},
+    .detail = {.rows = 2, .items = kDetail},
+    .page_footer = {.rows = 5, .ejects = true, .items = kPageFooter},
+    .state = &state,
+};
+static_assert(well_formed(kReport));
+
+}  // namespace
+
+void PICKUP() { run_report(kReport); }
+
+}  // namespace reports

@@ -1,0 +1,304 @@
+#include "reports/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+
+extern char** environ;
+
+namespace reports {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The fault box.
+
+using screen::BoxDef;
+using screen::FrameStyle;
+using screen::TextDef;
+
+constexpr int kBoxAttr = 0x4F;
+
+constexpr BoxDef kFaultBoxes[] = {
+    {.row = 1, .col = 1, .rows = 10, .cols = 40, .style = FrameStyle::kDouble, .attr = kBoxAttr},
+};
+
+constexpr TextDef kFaultTexts[] = {
+    {.row = 2, .col = 4, .text = "Error on Printer "},
+    {.row = 5, .col = 4, .text = "Action:"},
+    {.row = 6, .col = 6, .text = "(R)etry  - After Correcting Error"},
+    {.row = 7, .col = 6, .text = "(I)gnore - Error is not Important"},
+    {.row = 8, .col = 6, .text = "(A)bort  - End This Program!"},
+};
+
+constexpr screen::ScreenDef kFaultBox{
+    .rows = 10, .cols = 40, .row = 8, .col = 21, .attr = kBoxAttr,
+    .boxes = kFaultBoxes, .texts = kFaultTexts,
+};
+
+constexpr int kReasonRow = 3;
+constexpr int kReasonCol = 4;
+
+// ---------------------------------------------------------------------------
+// Where the job goes.
+
+enum class Target { kFile, kCommand };
+
+struct Job {
+  bool active = false;
+  Target target = Target::kFile;
+  std::string path;                // kFile: the file appended to
+  std::vector<std::string> argv;   // kCommand: the program and its arguments
+  std::string bytes;               // kCommand: the job so far
+  int fd = -1;                     // kFile: open while the job writes
+  bool ignoring = false;           // the user chose Ignore: drop what fails
+};
+
+Job job;
+
+// The spooler's full path when "lp" is an executable file along PATH.
+std::string find_spooler() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::string_view rest(path);
+  while (true) {
+    const std::size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/lp";
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+void close_file() {
+  if (job.fd >= 0) ::close(job.fd);
+  job.fd = -1;
+}
+
+// Writes all of `bytes` to the job's file, opening it when needed. Returns 0
+// or the errno of the failure; `bytes` keeps what was not written.
+int write_file(std::string_view& bytes) {
+  if (job.fd < 0) {
+    job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (job.fd < 0) return errno;
+  }
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(job.fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      const int error = n < 0 ? errno : EIO;
+      close_file();  // a retry opens the file again
+      return error;
+    }
+  }
+  return 0;
+}
+
+// Runs the job's command with `bytes` on its standard input (standard output
+// and error go to /dev/null, so that nothing it says lands on the screen).
+// True when it started and exited with status 0.
+bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
+  if (argv_texts.empty()) return false;
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (std::string& a : argv_texts) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(pipe_fds[0]);
+  if (spawned != 0) {
+    ::close(pipe_fds[1]);
+    return false;
+  }
+
+  // A command that stops reading must not kill the program with SIGPIPE.
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &old);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(pipe_fds[1], bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the command closed its input; its exit status decides
+    }
+  }
+  ::close(pipe_fds[1]);
+  ::sigaction(SIGPIPE, &old, nullptr);
+
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void discard_job() {
+  close_file();
+  job = Job{};
+}
+
+void end_job_now() {
+  if (!job.active) return;
+  if (job.target == Target::kFile) {
+    discard_job();
+    return;
+  }
+  // The job leaves the channel before it is sent, so that a program ended
+  // at the fault box leaves no half-sent job behind.
+  const Job sending = std::move(job);
+  job = Job{};
+  while (!run_command(sending.argv, sending.bytes)) {
+    if (printer_fault(false) == FaultChoice::kIgnore) break;
+  }
+}
+
+}  // namespace
+
+std::string printer_bytes(std::string_view cp437) {
+  // UTF-8 of the code page's upper half, built once.
+  static const std::array<std::string, 128> upper = [] {
+    std::array<std::string, 128> table;
+    for (int b = 128; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      table[b - 128] = screen::cp437_to_utf8(std::string_view(&c, 1));
+    }
+    return table;
+  }();
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 8);
+  for (char c : cp437) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 128)
+      out += c;
+    else
+      out += upper[b - 128];
+  }
+  return out;
+}
+
+FaultChoice printer_fault(bool out_of_paper) {
+  const int saved_key = screen::last_key();
+  FaultChoice choice = FaultChoice::kIgnore;
+  {
+    screen::Window box(kFaultBox);
+    box.cursor_off();
+    box.show(kReasonRow, kReasonCol, out_of_paper ? "Printer out of paper" : "Printer off-line");
+    for (;;) {
+      screen::refresh();
+      const int key = screen::read_key();
+      if (key == 'R' || key == 'r') {
+        choice = FaultChoice::kRetry;
+        break;
+      }
+      if (key == 'I' || key == 'i') {
+        choice = FaultChoice::kIgnore;
+        break;
+      }
+      if (key == 'A' || key == 'a') screen::end_program(1);
+      screen::beep();
+    }
+  }
+  screen::set_last_key(saved_key);
+  return choice;
+}
+
+void begin_print_job() {
+  discard_job();
+  job.active = true;
+  const char* setting = std::getenv("HOLLOW_PRINTER");
+  const std::string_view value = setting != nullptr ? setting : "";
+  if (!value.empty() && value.front() == '|') {
+    job.target = Target::kCommand;
+    const std::string_view command = value.substr(1);
+    // A command of nothing but blanks would swallow the job: it stays
+    // without a program, so that sending it is a fault.
+    if (command.find_first_not_of(" \t") != std::string_view::npos)
+      job.argv = {"/bin/sh", "-c", std::string(command)};
+  } else if (!value.empty()) {
+    job.target = Target::kFile;
+    job.path = std::string(value);
+  } else if (std::string spooler = find_spooler(); !spooler.empty()) {
+    job.target = Target::kCommand;
+    job.argv = {spooler};
+  } else {
+    job.target = Target::kFile;
+    job.path = "PRINTER.TXT";
+  }
+}
+
+void print_bytes(std::string_view cp437) {
+  if (!job.active) begin_print_job();
+  const std::string bytes = printer_bytes(cp437);
+  if (job.target == Target::kCommand) {
+    job.bytes += bytes;
+    return;
+  }
+  std::string_view rest(bytes);
+  while (!rest.empty()) {
+    const int error = write_file(rest);
+    if (error == 0) return;
+    if (job.ignoring) return;
+    if (printer_fault(error == ENOSPC) == FaultChoice::kIgnore) {
+      job.ignoring = true;
+      return;
+    }
+  }
+}
+
+void end_print_job() { end_job_now(); }
+
+}  // namespace reports

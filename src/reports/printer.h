@@ -1,0 +1,43 @@
+// The printer channel: where the bytes of a report run go.
+//
+// Each report run is one printer job. The setting HOLLOW_PRINTER (read when a
+// job begins) names the printer:
+//   - a path: the bytes are appended to that file as they are printed;
+//   - "|command": the job's bytes go to the standard input of
+//     `/bin/sh -c command` in one piece when the job ends;
+//   - unset or empty: the job goes in one piece to the system spooler ("lp",
+//     looked for along PATH) when it ends, or, when there is no spooler, is
+//     appended to "PRINTER.TXT" in the current folder.
+// Bytes come in as code page 437; CR, LF and FF pass unchanged and the
+// characters above 127 are written as UTF-8.
+//
+// A file that cannot be opened or written, or a command that cannot start or
+// exits non-zero, is a printer fault: the fault box asks the user to retry,
+// ignore or abort (which ends the program). After Ignore, a job drops the
+// rest of its failing output without asking again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace reports {
+
+// Starts a job (a report run); what is left of an unfinished one (a run
+// cut short by the end of the program) is dropped.
+void begin_print_job();
+// Prints code page 437 bytes on the current job.
+void print_bytes(std::string_view cp437);
+// Ends the job: a file is closed, a command or spooler job is sent.
+void end_print_job();
+
+// The bytes the printer receives for code page 437 text.
+std::string printer_bytes(std::string_view cp437);
+
+// What the user chose in the fault box (Abort does not return).
+enum class FaultChoice { kRetry, kIgnore };
+// Shows the printer fault box over the current screen and waits for R, I or
+// A (either case; other keys beep). The screen and the last key code are
+// restored when the box closes.
+FaultChoice printer_fault(bool out_of_paper);
+
+}  // namespace reports

@@ -1,0 +1,28 @@
+// The printed reports and the selection windows that choose what three of
+// them print.
+#pragma once
+
+namespace reports {
+
+// Registers PACKREP, CAMPERSITE, CAMPALPHA, UNPAID, PICKUP, PACKREPSEL,
+// CAMPERSITESE and SCHEDPRTSEL by name.
+void register_procedures();
+
+// Camper reports.
+// The campers of the pack in WRK.PACK, under a title block for the pack.
+void PACKREP();
+// Attendance sheet of the den shelter in WRK.SHELTER, with its capacity.
+void CAMPERSITE();
+// Every camper by last name, with shelter, pack, T-shirt size and schedule.
+void CAMPALPHA();
+// The campers whose fee is not marked "Y" (paid), with pack and amount.
+void UNPAID();
+// Blank transportation roster of every camper by last name.
+void PICKUP();
+
+// Selection windows: pick from the lookup list, print, again until Esc.
+void PACKREPSEL();
+void CAMPERSITESE();
+void SCHEDPRTSEL();
+
+}  // namespace reports
