@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ class MemoryTerminal : public Backend {
   // All 25 rows, one a line.
   std::string dump_text() const;
   const Display& shown() const { return shown_; }
+  // Row r of any display as text (as row_text).
+  static std::string row_text(const Display& display, int r);
+
+  // The display as the user saw it at each wait for a key, in order: wait 0
+  // is the screen on which the first key of the script was pressed. A wait
+  // that found the script empty is recorded too.
+  const std::vector<Display>& waits() const { return waits_; }
+  void clear_waits() { waits_.clear(); }
 
   void present(const Display& display) override;
   int read_key() override;
@@ -50,6 +59,7 @@ class MemoryTerminal : public Backend {
 
  private:
   std::deque<int> script_;
+  std::vector<Display> waits_;
   Display shown_{};
   int beeps_ = 0;
   int presents_ = 0;

@@ -107,14 +107,16 @@ struct TextDef {
   int attr = kScreenColour;
 };
 
-// A frame around the rectangle; the top line may leave a gap (blank, in the
-// window's attribute) for a title text.
+// A frame around the rectangle; the top line (and the bottom line) may leave
+// a gap (blank, in the window's attribute) for a title or a closing text.
 struct BoxDef {
   int row, col, rows, cols;
   FrameStyle style;
   int attr;
   int gap_col = 0;  // first column of the gap in the top line, 0 for none
   int gap_len = 0;
+  int bottom_gap_col = 0;  // first column of the gap in the bottom line, 0 for none
+  int bottom_gap_len = 0;
 };
 
 // A horizontal line of `len` cells: `left`, then `mid` repeated, then
@@ -173,6 +175,10 @@ struct FieldDef {
   int rows = 0;
   int width = 0;
   int bar_attr = 0x70;
+  // The field that Esc and Up (and a choice field's backing out) move back
+  // to; 0: the field before this one. A form's delete field names its start
+  // field here, so that Esc there never lands on the write field.
+  int back = 0;
 };
 
 struct ScreenDef {

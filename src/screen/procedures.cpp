@@ -1,0 +1,39 @@
+// The table of procedures called by name.
+#include "screen/procedures.h"
+
+#include <map>
+#include <string>
+
+#include "screen/screen.h"
+
+namespace screen {
+
+namespace {
+std::map<std::string, Procedure, std::less<>>& table() {
+  static std::map<std::string, Procedure, std::less<>> procedures;
+  return procedures;
+}
+}  // namespace
+
+void register_procedure(std::string_view name, Procedure procedure) {
+  if (procedure == nullptr) {
+    table().erase(std::string(name));
+    return;
+  }
+  table()[std::string(name)] = procedure;
+}
+
+void call(std::string_view name) {
+  auto it = table().find(name);
+  if (it == table().end()) {
+    beep();
+    return;
+  }
+  it->second();
+}
+
+bool has_procedure(std::string_view name) { return table().find(name) != table().end(); }
+
+void clear_procedures() { table().clear(); }
+
+}  // namespace screen
