@@ -46,9 +46,7 @@ void BrowseTable::start() {
 
 void BrowseTable::run() {
   for (;;) {
-    ROWSUSED = static_cast<std::int32_t>(std::min<std::uint32_t>(key_.records(), def_.PAGESIZE));
-    WRK.ACTION = SAVEDACTION;
-    HILITEPTR = 0;
+    begin_turn();
     if (ROWSUSED == 0 && !empty_file_step()) return;
 
     window_.set_bar(kListField, BARROW);
@@ -69,6 +67,12 @@ void BrowseTable::run() {
     BARROW = static_cast<std::uint8_t>(window_.bar(kListField));
     if (act(last)) return;
   }
+}
+
+void BrowseTable::begin_turn() {
+  ROWSUSED = static_cast<std::int32_t>(std::min<std::uint32_t>(key_.records(), def_.PAGESIZE));
+  WRK.ACTION = SAVEDACTION;
+  HILITEPTR = 0;
 }
 
 // The file has no entries in the browse key: offer the add form. Returns

@@ -72,6 +72,9 @@ class BrowseTable {
   void start();
   // Takes turns until the user leaves the table.
   void run();
+  // Turn, step 1: ROWSUSED from the key's entries, WRK.ACTION put back to
+  // SAVEDACTION, HILITEPTR 0.
+  void begin_turn();
   // Acts on a key that ended input on the list field, with BARROW on the
   // bar's row. Returns true when the table is to be left (a pick).
   bool act(int key);

@@ -1,0 +1,502 @@
+// APPS: its window, paging at the edges of the file, the calls of the
+// application form (a stand-in registered as APPSUP) and the registration
+// number given to a new application.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "table_fixture.h"
+
+namespace tables_test {
+namespace {
+
+namespace key = screen::key;
+using store::CPR;
+using store::WRK;
+
+class AppsTest : public TableTest {
+ protected:
+  std::vector<std::string> rows(std::size_t shot) const {
+    return list_rows(term.shots.at(shot), kAppsList);
+  }
+  int bar(std::size_t shot) const { return bar_row(term.shots.at(shot), kAppsList); }
+};
+
+// Rows of numbered campers first..last, blank rows after them up to 17.
+std::vector<std::string> page(int first, int last) {
+  std::vector<std::string> out;
+  for (int i = first; i <= last; ++i) out.push_back(numbered_row(i));
+  while (out.size() < 17) out.push_back("");
+  return out;
+}
+
+TEST_F(AppsTest, WindowMatchesTheLayoutCellByCell) {
+  add_camper({.first = "Al", .last = "Smith", .num = 1, .pack = 7, .schedule = "12", .site = "Oak"});
+  add_camper({.first = "", .last = "Adams", .num = 2, .pack = 123});
+  // The combined name is cut at 25 characters.
+  add_camper({.first = "Christophe", .last = "Montgomery-Smit", .num = 3, .pack = 42,
+              .schedule = "7", .site = "Big Bear Den Shelter"});
+  EXPECT_FALSE(run("APPS"));
+  expect_screen(last_shot(), 1, 1,
+                {
+                    "╔══════════════════════════════════════════════════════════════════════════════╗",
+                    "║                          Update/add Campers Applications                     ║",
+                    "║                     Name            Pack Sch       Den Shelter               ║",
+                    "║        ───────────────────────────────────────────────────────────────       ║",
+                    "║            Adams                    123                                      ║",
+                    "║           Christophe Montgomery-Smi 042  7    Big Bear Den Shelter           ║",
+                    "║           Al Smith                  007  12   Oak                            ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║                                                                              ║",
+                    "║        ───────────────────────────────────────────────────────────────       ║",
+                    "║                                    F1  for help                              ║",
+                    "║                         Esc  to back up to previous menu.                    ║",
+                    "╚══════════════════════════════════════════════════════════════════════════════╝",
+                },
+                {
+                    "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+                    "byyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyb",
+                    "byyyyyyyyyyyyyyyyyyyyybbbbyyyyyyyyyyyybbbbybbbyyyyyyybbbbbbbbbbbyyyyyyyyyyyyyyyb",
+                    "byyyyyyyybbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbyyyyyyyb",
+                    "byyyyyyyykkhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyykkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkyyyyyyyb",
+                    "byyyyyyyybbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbyyyyyyyb",
+                    "byyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyrwwryyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyb",
+                    "byyyyyyyyyyyyyyyyyyyyyyyyrwwwryyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyb",
+                    "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+                });
+}
+
+TEST_F(AppsTest, EscLeavesAndTheMenuScreenComesBack) {
+  add_numbered_campers(2);
+  screen::show_text(3, 3, "MENU");
+  term.keys({key::kEsc});
+  ASSERT_TRUE(run("APPS"));
+  screen::refresh();
+  EXPECT_EQ(cells(term.shown(), 3, 3, 4), "MENU");
+  EXPECT_EQ(WRK.ACTION, 0);
+}
+
+// Fewer records than a page: blank rows below them; the bar never rests on
+// a blank row, PgDn goes to the last record, Down past it changes nothing.
+TEST_F(AppsTest, FewerRecordsThanAPage) {
+  add_numbered_campers(3);
+  term.keys({key::kPgDn, key::kDown, key::kUp});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(term.shots.size(), 4u);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_EQ(rows(s), page(1, 3)) << "shot " << s;
+  EXPECT_EQ(bar(0), 1);
+  EXPECT_EQ(bar(1), 3);  // PgDn at the end: bar to the last row used
+  EXPECT_EQ(bar(2), 1);  // Down passed the blank rows; the bar comes back on row 1
+  EXPECT_EQ(bar(3), 1);  // Up on row 1 does nothing
+}
+
+TEST_F(AppsTest, ExactlyOnePage) {
+  add_numbered_campers(17);
+  term.keys({key::kPgDn, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(term.shots.size(), 5u);
+  for (std::size_t s = 0; s < 5; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "shot " << s;
+  EXPECT_EQ(bar(1), 17);
+  EXPECT_EQ(bar(2), 1);
+  EXPECT_EQ(bar(3), 17);
+  EXPECT_EQ(bar(4), 1);
+}
+
+TEST_F(AppsTest, OneRecordMoreThanAPageScrollsOneLine) {
+  add_numbered_campers(18);
+  term.keys({key::kEnd, key::kDown, key::kDown, key::kHome, key::kUp, key::kUp});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(term.shots.size(), 7u);
+  EXPECT_EQ(bar(1), 17);
+  EXPECT_EQ(rows(2), page(2, 18));  // Down on the bottom row
+  EXPECT_EQ(bar(2), 17);
+  EXPECT_EQ(rows(3), page(2, 18));  // at the end: nothing more
+  EXPECT_EQ(rows(5), page(1, 17));  // Up on the top row scrolls back
+  EXPECT_EQ(bar(5), 1);
+  EXPECT_EQ(rows(6), page(1, 17));  // and no further
+}
+
+// PgDn with fewer than a page left shows the last page, overlapping; the bar
+// keeps its row number both ways.
+TEST_F(AppsTest, PagingNearTheEndOverlaps) {
+  add_numbered_campers(40);
+  term.keys({key::kDown, key::kDown, key::kDown, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp,
+             key::kPgUp, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(term.shots.size(), 12u);
+  EXPECT_EQ(rows(4), page(18, 34));
+  EXPECT_EQ(bar(4), 4);
+  EXPECT_EQ(rows(5), page(24, 40));
+  EXPECT_EQ(bar(5), 4);
+  EXPECT_EQ(rows(6), page(24, 40));  // PgDn at the end: bar to the last row
+  EXPECT_EQ(bar(6), 17);
+  EXPECT_EQ(rows(7), page(7, 23));
+  EXPECT_EQ(rows(8), page(1, 17));  // the first page, not one before it
+  EXPECT_EQ(bar(8), 17);
+  EXPECT_EQ(rows(9), page(1, 17));  // PgUp on the first page: bar to row 1
+  EXPECT_EQ(bar(9), 1);
+  EXPECT_EQ(rows(10), page(24, 40));
+  EXPECT_EQ(bar(10), 17);
+  EXPECT_EQ(rows(11), page(1, 17));
+  EXPECT_EQ(bar(11), 1);
+}
+
+TEST_F(AppsTest, TypingAndOtherKeysChangeNothing) {
+  add_numbered_campers(20);
+  int calls = 0;
+  form("APPSUP", [&] { ++calls; });
+  term.keys({key::kDown, 'L', 'x', key::kBackspace, key::kTab});
+  term.keys({key::kShiftTab});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(term.shots.size(), 7u);
+  for (std::size_t s = 1; s < 7; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "shot " << s;
+  EXPECT_EQ(bar(4), 2);  // letters and Backspace left the bar where it was
+  EXPECT_EQ(bar(5), 3);  // Tab moves it down a row, Shift+Tab up
+  EXPECT_EQ(bar(6), 2);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(AppsTest, ACamperWithoutFirstNameShowsASpaceBeforeTheLastName) {
+  add_camper({.first = "", .last = "Nobody", .num = 1});
+  EXPECT_FALSE(run("APPS"));
+  EXPECT_EQ(cells(last_shot(), 5, 13, 8), " Nobody ");
+}
+
+TEST_F(AppsTest, CtrlEscLeavesWithTheRequestCodeOfTheEntry) {
+  add_numbered_campers(5);
+  form("APPSUP", [] { WRK.ACTION = 7; });  // a form that gives up, leaving a stray code
+  term.keys({key::kEnter, key::kCtrlEsc});
+  ASSERT_TRUE(run("APPS"));
+  EXPECT_EQ(WRK.ACTION, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The form calls.
+
+struct FormCall {
+  int action;
+  int campernum;
+  std::string last;
+  store::Position current;
+};
+
+class AppsFormTest : public AppsTest {
+ protected:
+  // Registers APPSUP as a stand-in that records each call and then does
+  // what `act` says.
+  void stand_in(std::function<void()> act = nullptr) {
+    form("APPSUP", [this, act] {
+      calls.push_back({WRK.ACTION, static_cast<int>(CPR.CAMPERNUM.get()), CPR.LAST.trimmed(),
+                       store::CAMPER.position()});
+      if (act) act();
+    });
+  }
+  std::vector<FormCall> calls;
+};
+
+void add_in_form(const char* last) {
+  CPR.FIRST = "F";
+  CPR.LAST = last;
+  store::CAMPER.add();
+  if (store::error_code() == 0) WRK.ACTION = 0;
+}
+
+TEST_F(AppsFormTest, EmptyFileOpensTheFormAtOnceWithNumberOne) {
+  stand_in();  // Esc in the form: nothing added
+  ASSERT_TRUE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].action, 1);
+  EXPECT_EQ(calls[0].campernum, 1);
+  EXPECT_EQ(calls[0].last, "");
+  EXPECT_EQ(WRK.ACTION, 1);
+  EXPECT_TRUE(term.shots.empty());
+}
+
+// After the form adds the first record the table takes input in its own
+// mode: a pick on Enter, and on Esc never a code that reads as a pick.
+TEST_F(AppsFormTest, AfterTheFirstAddInputRunsInTheTablesOwnMode) {
+  struct Case {
+    int key;
+    int action_after;
+  };
+  for (Case c : {Case{key::kEnter, 0}, Case{key::kEsc, 4}}) {
+    SCOPED_TRACE(c.key);
+    recreate_files();
+    calls.clear();
+    stand_in([] { add_in_form("Lee"); });
+    WRK.ACTION = 4;
+    CPR.LAST = "K";
+    term.keys({c.key});
+    ASSERT_TRUE(run("APPS"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].action, 1);
+    ASSERT_EQ(term.shots.size(), 1u);
+    EXPECT_EQ(list_row(term.shots[0], kAppsList, 1), " F Lee                     000");
+    EXPECT_EQ(bar(0), 1);
+    EXPECT_EQ(WRK.ACTION, c.action_after);
+    if (c.action_after == 0) {
+      EXPECT_EQ(CPR.LAST.trimmed(), "Lee");
+    }
+  }
+}
+
+TEST_F(AppsFormTest, DeletingTheOnlyRecordOffersTheAddFormThenLeaves) {
+  add_camper({.first = "F", .last = "Only", .num = 1});
+  int n = 0;
+  stand_in([&] {
+    if (++n == 1) {
+      store::CAMPER.remove();
+      WRK.ACTION = 0;
+    }
+  });
+  term.keys({key::kDel});
+  ASSERT_TRUE(run("APPS"));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].action, 3);
+  EXPECT_EQ(calls[0].last, "Only");
+  EXPECT_EQ(calls[1].action, 1);
+  EXPECT_EQ(calls[1].campernum, 1);  // the freed highest number is given again
+  EXPECT_EQ(WRK.ACTION, 1);
+}
+
+TEST_F(AppsFormTest, DeletingTheLastRowOfTheLastPage) {
+  add_numbered_campers(20);
+  stand_in([] {
+    store::CAMPER.remove();
+    WRK.ACTION = 0;
+  });
+  term.keys({key::kCtrlPgDn, key::kDel});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].last, "L20");
+  ASSERT_EQ(term.shots.size(), 3u);
+  EXPECT_EQ(rows(1), page(4, 20));
+  EXPECT_EQ(rows(2), page(3, 19));  // one more record at the top
+  EXPECT_EQ(bar(2), 17);
+}
+
+TEST_F(AppsFormTest, DeletingInTheMiddleKeepsTheFirstRecordAndTheBarRow) {
+  add_numbered_campers(30);
+  stand_in([] {
+    store::CAMPER.remove();
+    WRK.ACTION = 0;
+  });
+  term.keys({key::kDown, key::kDown, key::kDown, key::kDel, key::kPgDn});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].last, "L04");
+  std::vector<std::string> want = page(1, 18);
+  want.erase(want.begin() + 3);
+  EXPECT_EQ(rows(4), want);
+  EXPECT_EQ(bar(4), 4);
+  // The reading position is back on the last row: PgDn shows the next page.
+  EXPECT_EQ(rows(5), page(14, 30));
+}
+
+TEST_F(AppsFormTest, AChangedLastNameMovesTheRecordAndThePageFollowsIt) {
+  add_numbered_campers(50);
+  stand_in([] {
+    CPR.LAST = "L25B";
+    store::CAMPER.put();
+    if (store::error_code() == 0) WRK.ACTION = 0;
+  });
+  term.keys({key::kDown, key::kEnter});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].action, 2);
+  EXPECT_EQ(calls[0].last, "L02");
+  EXPECT_NE(calls[0].current, 0u);
+  ASSERT_EQ(term.shots.size(), 3u);
+  EXPECT_EQ(list_row(term.shots[2], kAppsList, 1), " F L25B                    000");
+  EXPECT_EQ(list_row(term.shots[2], kAppsList, 2), numbered_row(26));
+  EXPECT_EQ(list_row(term.shots[2], kAppsList, 17), numbered_row(41));
+  EXPECT_EQ(bar(2), 1);
+}
+
+TEST_F(AppsFormTest, AnAddedRecordStartsThePageWithTheBarOnIt) {
+  add_numbered_campers(50);
+  stand_in([] { add_in_form("L30B"); });
+  term.keys({key::kDown, key::kIns});
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].action, 1);
+  EXPECT_EQ(calls[0].campernum, 51);
+  EXPECT_EQ(calls[0].last, "");  // the buffer is cleared but for the number
+  ASSERT_EQ(term.shots.size(), 3u);
+  EXPECT_EQ(list_row(term.shots[2], kAppsList, 1), " F L30B                    000");
+  EXPECT_EQ(list_row(term.shots[2], kAppsList, 17), numbered_row(46));
+  EXPECT_EQ(bar(2), 1);
+}
+
+// Ins left without adding: the page starts at the camper that was
+// highlighted (or is the last page near the end), bar on that camper.
+TEST_F(AppsFormTest, InsWithoutAddingRebuildsAroundTheHighlightedCamper) {
+  struct Case {
+    std::vector<int> keys;
+    int first, last, bar;
+  };
+  const Case cases[] = {
+      {{key::kDown, key::kDown}, 3, 19, 1},
+      {{key::kCtrlPgDn, key::kHome, key::kDown, key::kDown}, 34, 50, 3},
+  };
+  add_numbered_campers(50);
+  stand_in();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    term.shots.clear();
+    for (int k : c.keys) term.key(k);
+    term.keys({key::kIns, key::kPgDn});
+    EXPECT_FALSE(run("APPS"));
+    const std::size_t after = c.keys.size() + 1;
+    ASSERT_EQ(term.shots.size(), after + 2);
+    EXPECT_EQ(rows(after), page(c.first, c.last));
+    EXPECT_EQ(bar(after), c.bar);
+    // The reading position rests on the last row again.
+    const int next_first = std::min(c.last + 1, 34);
+    EXPECT_EQ(rows(after + 1), page(next_first, next_first + 16));
+  }
+}
+
+// A form that returns without writing leaves the page as it was, and the
+// next page still follows the last row.
+TEST_F(AppsFormTest, ChangeOrDeleteNotCarriedOutChangesNothing) {
+  add_numbered_campers(30);
+  for (int k : {key::kEnter, key::kCtrlEnter, key::kDel}) {
+    SCOPED_TRACE(k);
+    calls.clear();
+    term.shots.clear();
+    stand_in();
+    term.keys({key::kDown, key::kDown, key::kDown, key::kDown, k, key::kPgDn});
+    EXPECT_FALSE(run("APPS"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].action, k == key::kDel ? 3 : 2);
+    EXPECT_EQ(calls[0].last, "L05");
+    EXPECT_EQ(rows(5), page(1, 17));
+    EXPECT_EQ(bar(5), 5);
+    EXPECT_EQ(rows(6), page(14, 30));
+    EXPECT_EQ(bar(6), 5);
+  }
+}
+
+TEST_F(AppsFormTest, LookupBeyondTheLastEntryShowsTheLastPageAndEnterPicks) {
+  add_numbered_campers(20);
+  stand_in();
+  WRK.ACTION = 4;
+  CPR.LAST = "zz";
+  term.keys({key::kEnter});
+  ASSERT_TRUE(run("APPS"));
+  EXPECT_EQ(rows(0), page(4, 20));
+  EXPECT_EQ(bar(0), 17);
+  EXPECT_EQ(WRK.ACTION, 0);
+  EXPECT_EQ(CPR.LAST.trimmed(), "L20");
+  EXPECT_EQ(CPR.CAMPERNUM.get(), 20);
+  // The chosen record is the file's current record.
+  const store::Position chosen = store::CAMPER.position();
+  store::CAMPER.clear();
+  store::CAMPER.get(chosen);
+  EXPECT_EQ(CPR.LAST.trimmed(), "L20");
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(AppsFormTest, CtrlEnterInLookupModeOpensTheChangeForm) {
+  add_numbered_campers(5);
+  stand_in();
+  WRK.ACTION = 4;
+  CPR.LAST = "L03";
+  term.keys({key::kCtrlEnter, key::kEsc});
+  ASSERT_TRUE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].action, 2);
+  EXPECT_EQ(calls[0].last, "L03");
+  EXPECT_EQ(WRK.ACTION, 4);  // Esc: no pick
+}
+
+// ---------------------------------------------------------------------------
+// Registration numbers.
+
+// Adds campers holding the given numbers.
+void add_numbers(const std::vector<int>& numbers) {
+  char last[16];
+  for (int n : numbers) {
+    std::snprintf(last, sizeof last, "N%03d", n < 0 ? 0 : n);
+    add_camper({.first = "F", .last = last, .num = n});
+  }
+}
+
+std::vector<int> range(int first, int last, std::initializer_list<int> except = {}) {
+  std::vector<int> out;
+  for (int n = first; n <= last; ++n)
+    if (std::find(except.begin(), except.end(), n) == except.end()) out.push_back(n);
+  return out;
+}
+
+TEST_F(AppsFormTest, NewApplicationsGetTheNextFreeNumber) {
+  struct Case {
+    const char* name;
+    std::vector<int> in_use;
+    std::optional<int> given;  // none: Ins beeps and the form is not called
+  };
+  const Case cases[] = {
+      {"highest plus one", {1, 2, 5}, 6},
+      {"only zero in use", {0}, 1},
+      {"998 in use", {4, 998}, 999},
+      {"999 taken: lowest free", {3, 999}, 1},
+      {"999 taken, one gap", range(1, 999, {500}), 500},
+      {"999 taken, gaps", range(1, 999, {731, 2}), 2},
+      {"999 taken, top gap", range(1, 999, {998}), 998},
+      {"all taken", range(1, 999), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recreate_files();
+    add_numbers(c.in_use);
+    calls.clear();
+    stand_in();
+    term.keys({key::kIns});
+    EXPECT_FALSE(run("APPS"));
+    if (c.given) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].campernum, *c.given);
+      EXPECT_EQ(term.beeps(), 0);
+    } else {
+      EXPECT_TRUE(calls.empty());
+      EXPECT_EQ(term.beeps(), 1);
+      ASSERT_EQ(term.shots.size(), 2u);
+      EXPECT_EQ(rows(1), rows(0));  // nothing added, the page as it was
+      EXPECT_EQ(bar(1), bar(0));
+      EXPECT_EQ(store::CPR_REGNUM.records(), 999u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tables_test

@@ -1,0 +1,280 @@
+// What the table tests share: a terminal that keeps the screen the user saw
+// at every key wait, a fixture with fresh record files, stand-in forms
+// registered under the real forms' names, and readers for list rows and the
+// highlight bar.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "screen/backend.h"
+#include "screen/cp437.h"
+#include "screen/memory_terminal.h"
+#include "screen/procedures.h"
+#include "screen/screen.h"
+#include "store/records.h"
+#include "store/shared.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+#include "tables/tables.h"
+
+namespace tables_test {
+
+// The in-memory terminal, keeping the presented display each time a key is
+// asked for: shots[i] is the screen on which key i was pressed.
+class ProbeTerminal : public screen::MemoryTerminal {
+ public:
+  int read_key() override {
+    shots.push_back(shown());
+    return MemoryTerminal::read_key();
+  }
+  std::vector<screen::Display> shots;
+};
+
+struct ProgramEnded : std::runtime_error {
+  ProgramEnded() : std::runtime_error("program ended") {}
+};
+
+// Text of `len` cells of a display row (1-based), as UTF-8.
+inline std::string cells(const screen::Display& d, int row, int col, int len) {
+  std::string bytes;
+  for (int c = col; c < col + len; ++c) bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
+  return screen::cp437_to_utf8(bytes);
+}
+
+// Where a table's list lies on the display.
+struct ListPlace {
+  int top, left;  // display row of list row 1, display column of the bar's first cell
+  int rows, width;
+};
+
+// The bar columns of list row r, blanks cut off the right.
+inline std::string list_row(const screen::Display& d, const ListPlace& p, int r) {
+  std::string s = cells(d, p.top + r - 1, p.left, p.width);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// All list rows, one string each.
+inline std::vector<std::string> list_rows(const screen::Display& d, const ListPlace& p) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= p.rows; ++r) rows.push_back(list_row(d, p, r));
+  return rows;
+}
+
+// The list row the bar is on (its first cell in attribute 70), 0 for none.
+inline int bar_row(const screen::Display& d, const ListPlace& p) {
+  int found = 0;
+  for (int r = 1; r <= p.rows; ++r) {
+    bool all = true;
+    for (int c = p.left; c < p.left + p.width; ++c)
+      if (d.cells[p.top + r - 2][c - 1].attr != 0x70) all = false;
+    if (all) {
+      if (found != 0) return -1;  // two bars
+      found = r;
+    }
+  }
+  return found;
+}
+
+// Compares a rectangle of the display with expected rows: characters as
+// UTF-8 text, attributes as letters (b 1F, y 1E, k 0F, r 4E, w 4F, h 70).
+// A failure names the display row and column.
+inline void expect_screen(const screen::Display& d, int top, int left,
+                          const std::vector<std::string>& text,
+                          const std::vector<std::string>& attrs) {
+  auto attr_of = [](char letter) -> int {
+    switch (letter) {
+      case 'b': return 0x1F;
+      case 'y': return 0x1E;
+      case 'k': return 0x0F;
+      case 'r': return 0x4E;
+      case 'w': return 0x4F;
+      case 'h': return 0x70;
+      default: return -1;
+    }
+  };
+  ASSERT_EQ(text.size(), attrs.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int row = top + static_cast<int>(i);
+    const std::string want = screen::utf8_to_cp437(text[i]);
+    ASSERT_EQ(want.size(), attrs[i].size()) << "expected row " << row << " is malformed";
+    const std::string got = cells(d, row, left, static_cast<int>(want.size()));
+    EXPECT_EQ(got, text[i]) << "display row " << row;
+    for (std::size_t c = 0; c < want.size(); ++c) {
+      const int col = left + static_cast<int>(c);
+      const int a = d.cells[row - 1][col - 1].attr;
+      if (a != attr_of(attrs[i][c])) {
+        ADD_FAILURE() << "attribute at row " << row << ", column " << col << ": " << std::hex
+                      << a << " instead of " << attr_of(attrs[i][c]);
+        break;
+      }
+    }
+  }
+}
+
+// The stand-in for an update form: the test's lambda runs when the table
+// calls the form's name.
+inline std::function<void()>& form_body() {
+  static std::function<void()> body;
+  return body;
+}
+inline void form_trampoline() {
+  if (form_body()) form_body()();
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen::reset();
+    screen::install(&term);
+    screen::set_end_handler(+[](int) { throw ProgramEnded(); });
+    screen::clear_procedures();
+    tables::register_procedures();
+    store::set_durable(false);
+    store::WRK.ACTION = 0;
+    form_body() = nullptr;
+    create_files();
+  }
+
+  // Creates the record files the tables list, empty.
+  void create_files() {
+    for (store::File* f : {&store::PACK, &store::CAMPER, &store::DIST, &store::CAMPSIT,
+                           &store::POSITION, &store::GENINFO, &store::SCHEDULE}) {
+      f->create();
+      ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
+      f->clear();
+    }
+  }
+  // Starts again with empty files, for the next case of a table.
+  void recreate_files() {
+    store::close_all();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(entry.path());
+    create_files();
+    term.shots.clear();
+    term.reset_beeps();
+  }
+  void TearDown() override {
+    form_body() = nullptr;
+    screen::clear_procedures();
+    screen::install(nullptr);
+  }
+
+  // Registers a stand-in form under `name`.
+  void form(const char* name, std::function<void()> body) {
+    form_body() = std::move(body);
+    screen::register_procedure(name, form_trampoline);
+  }
+
+  // Runs a procedure with the queued keys; true when it returned before the
+  // keys ran out (false: it was still waiting for a key).
+  bool run(const char* name) {
+    try {
+      screen::call(name);
+      return true;
+    } catch (const screen::ScriptExhausted&) {
+      return false;
+    }
+  }
+
+  // The screen the last key was pressed on, or the one the table waited on
+  // when the keys ran out.
+  const screen::Display& last_shot() const { return term.shots.back(); }
+
+  testing_support::TempDir dir;
+  ProbeTerminal term;
+};
+
+// Campers -------------------------------------------------------------------
+
+struct Camper {
+  const char* first;
+  const char* last;
+  int num;
+  int pack = 0;
+  const char* schedule = "";
+  const char* site = "";
+};
+
+inline void add_camper(const Camper& c) {
+  store::CAMPER.clear();
+  store::CPR.FIRST = c.first;
+  store::CPR.LAST = c.last;
+  store::CPR.CAMPERNUM = c.num;
+  store::CPR.PACK = c.pack;
+  store::CPR.SCHEDULE = c.schedule;
+  store::CPR.CAMPSITE = c.site;
+  store::CAMPER.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+
+// Campers "L01" ... with last names that sort in number order, first name
+// "F", registration numbers 1 up.
+inline void add_numbered_campers(int count) {
+  char last[16];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(last, sizeof last, "L%02d", i);
+    add_camper({.first = "F", .last = last, .num = i});
+  }
+}
+
+// The list row text of a numbered camper: "F L07" in the name column.
+inline std::string numbered_row(int i) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", i);
+  return " F L" + std::string(digits) + std::string(21, ' ') + "000";
+}
+
+constexpr ListPlace kAppsList{.top = 5, .left = 12, .rows = 17, .width = 58};
+
+inline void add_pack(int pack, const char* district = "") {
+  store::PACK.clear();
+  store::PAC.PACK = pack;
+  store::PAC.DISTRICT = district;
+  store::PACK.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+
+inline void add_schedule(const char* num, const char* note = "") {
+  store::SCHEDULE.clear();
+  store::SCH.SCHEDNUM = num;
+  store::SCH.NOTE = note;
+  store::SCHEDULE.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+inline void add_campsite(const char* name, int occupancy = 0) {
+  store::CAMPSIT.clear();
+  store::CMP.CAMPSITE = name;
+  store::CMP.OCCUPANCY = occupancy;
+  store::CAMPSIT.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+inline void add_position(const char* name, const char* paid = "N", const char* certified = "N") {
+  store::POSITION.clear();
+  store::POS.POSITION = name;
+  store::POS.PAID = paid;
+  store::POS.CERTIFIED = certified;
+  store::POSITION.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+inline void add_activity(const char* name) {
+  store::GENINFO.clear();
+  store::GEN.NAMERTITLE = name;
+  store::GENINFO.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+inline void add_district(const char* name) {
+  store::DIST.clear();
+  store::DIS.DISTRICT = name;
+  store::DIST.add();
+  ASSERT_EQ(store::error_code(), 0) << store::error_text();
+}
+
+}  // namespace tables_test
