@@ -1,0 +1,805 @@
+#include "store/btree.h"
+
+#include <cstring>
+
+#include "store/checksum.h"
+#include "store/format.h"
+#include "store/store.h"
+
+namespace store {
+
+using namespace format;
+
+namespace {
+
+constexpr std::uint32_t kMaxHeight = 32;
+
+std::uint8_t kind_of(const std::uint8_t* p) { return p[8]; }
+std::uint32_t count_of(const std::uint8_t* p) { return get16(p + 10); }
+void set_count(std::uint8_t* p, std::uint32_t n) { put16(p + 10, static_cast<std::uint16_t>(n)); }
+std::uint32_t prev_of(const std::uint8_t* p) { return get32(p + 12); }
+std::uint32_t next_of(const std::uint8_t* p) { return get32(p + 16); }
+void set_prev(std::uint8_t* p, std::uint32_t v) { put32(p + 12, v); }
+void set_next(std::uint8_t* p, std::uint32_t v) { put32(p + 16, v); }
+
+void seal_page(std::uint8_t* p) { put32(p, crc32c(p + 4, kPageSize - 4)); }
+
+void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t signature,
+                   std::uint64_t file_id, std::uint64_t generation, std::uint32_t root,
+                   std::uint32_t height, std::uint32_t page_count, std::uint32_t free_head,
+                   std::uint32_t entries) {
+  std::memset(p, 0, kPageSize);
+  std::memcpy(p + 4, kKeyMagic, 8);
+  put32(p + 12, entry_length);
+  put32(p + 16, signature);
+  put64(p + 20, file_id);
+  put64(p + 28, generation);
+  put32(p + 36, root);
+  put32(p + 40, height);
+  put32(p + 44, page_count);
+  put32(p + 48, free_head);
+  put32(p + 52, entries);
+  seal_page(p);
+}
+
+}  // namespace
+
+// A pinned page of the cache: the frame is not evicted while a PageRef
+// holds it.
+class KeyTree::PageRef {
+ public:
+  PageRef() = default;
+  ~PageRef() { reset(); }
+  PageRef(const PageRef&) = delete;
+  PageRef& operator=(const PageRef&) = delete;
+  void bind(KeyTree* tree, int frame) {
+    reset();
+    tree_ = tree;
+    frame_ = frame;
+    ++tree_->frames_[frame_].pins;
+  }
+  void reset() {
+    if (tree_) --tree_->frames_[frame_].pins;
+    tree_ = nullptr;
+  }
+  std::uint8_t* data() const { return tree_->frames_[frame_].data.get(); }
+  std::uint32_t number() const { return tree_->frames_[frame_].page; }
+  void dirty() const { tree_->frames_[frame_].dirty = true; }
+
+ private:
+  KeyTree* tree_ = nullptr;
+  int frame_ = 0;
+};
+
+KeyTree::KeyTree() = default;
+KeyTree::~KeyTree() { close(); }
+
+void KeyTree::close() {
+  file_.reset();
+  frames_.clear();
+  where_.clear();
+  newest_ = oldest_ = -1;
+  root_ = height_ = free_head_ = entries_ = 0;
+  page_count_ = 1;
+  ++version_;
+}
+
+int KeyTree::open(Env& env, const std::string& path, std::uint32_t entry_length,
+                  std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                  std::uint32_t live_count, std::size_t cache_pages) {
+  close();
+  std::unique_ptr<EnvFile> file;
+  int rc = env.open(path, Env::Mode::kExisting, file);
+  if (rc == err::kFileNotFound) return err::kKeyFileMustBeRebuilt;
+  if (rc) return rc;
+  std::vector<std::uint8_t> head(kPageSize);
+  std::size_t got = 0;
+  if ((rc = file->read(0, head.data(), kPageSize, got))) return rc;
+  std::uint64_t size = 0;
+  if ((rc = file->size(size))) return rc;
+  if (got != kPageSize || get32(head.data()) != crc32c(head.data() + 4, kPageSize - 4) ||
+      std::memcmp(head.data() + 4, kKeyMagic, 8) != 0 || get32(head.data() + 12) != entry_length ||
+      get32(head.data() + 16) != signature)
+    return err::kInvalidKeyFile;
+  std::uint32_t root = get32(head.data() + 36);
+  std::uint32_t height = get32(head.data() + 40);
+  std::uint32_t pages = get32(head.data() + 44);
+  std::uint32_t free_head = get32(head.data() + 48);
+  if (pages == 0 || size != std::uint64_t{pages} * kPageSize || root >= pages ||
+      free_head >= pages || height > kMaxHeight || (root == 0) != (height == 0))
+    return err::kInvalidKeyFile;
+  if (get64(head.data() + 20) != file_id || get64(head.data() + 28) != generation ||
+      get32(head.data() + 52) != live_count)
+    return err::kKeyFileMustBeRebuilt;
+
+  env_ = &env;
+  file_ = std::move(file);
+  entry_length_ = entry_length;
+  signature_ = signature;
+  file_id_ = file_id;
+  leaf_capacity_ = (kPageSize - kPageHeader) / entry_length;
+  interior_capacity_ = (kPageSize - kPageHeader) / (entry_length + 4);
+  root_ = root;
+  height_ = height;
+  page_count_ = pages;
+  free_head_ = free_head;
+  entries_ = live_count;
+  cache_pages_ = cache_pages < 16 ? 16 : cache_pages;
+  if (root_) {
+    PageRef ref;
+    if ((rc = fetch(root_, ref))) {
+      close();
+      return rc;
+    }
+    std::uint8_t want = height_ == 1 ? kPageLeaf : kPageInterior;
+    if (kind_of(ref.data()) != want) {
+      ref.reset();
+      close();
+      return err::kInvalidKeyFile;
+    }
+  }
+  return err::kOk;
+}
+
+// ---- Page cache ----
+
+void KeyTree::unlink_lru(int f) {
+  Frame& fr = frames_[f];
+  if (fr.newer >= 0) frames_[fr.newer].older = fr.older;
+  else newest_ = fr.older;
+  if (fr.older >= 0) frames_[fr.older].newer = fr.newer;
+  else oldest_ = fr.newer;
+  fr.newer = fr.older = -1;
+}
+
+void KeyTree::touch(int f) {
+  if (newest_ == f) return;
+  if (frames_[f].newer >= 0 || frames_[f].older >= 0 || oldest_ == f) unlink_lru(f);
+  frames_[f].older = newest_;
+  frames_[f].newer = -1;
+  if (newest_ >= 0) frames_[newest_].newer = f;
+  newest_ = f;
+  if (oldest_ < 0) oldest_ = f;
+}
+
+int KeyTree::write_frame(Frame& f) {
+  seal_page(f.data.get());
+  int rc = file_->write(std::uint64_t{f.page} * kPageSize, f.data.get(), kPageSize);
+  if (rc == err::kOk) f.dirty = false;
+  return rc;
+}
+
+// A frame to load a page into: a new one while the cache is below its
+// bound, else the least recently used unpinned one, written back if changed.
+int KeyTree::take_frame(int& frame) {
+  if (frames_.size() < cache_pages_) {
+    frames_.emplace_back();
+    frames_.back().data = std::make_unique<std::uint8_t[]>(kPageSize);
+    frame = static_cast<int>(frames_.size() - 1);
+    return err::kOk;
+  }
+  for (int f = oldest_; f >= 0; f = frames_[f].newer) {
+    if (frames_[f].pins) continue;
+    if (frames_[f].dirty)
+      if (int rc = write_frame(frames_[f])) return rc;
+    where_.erase(frames_[f].page);
+    unlink_lru(f);
+    frame = f;
+    return err::kOk;
+  }
+  // Every frame pinned: cannot happen with the few pages one change holds,
+  // but growing is safe.
+  frames_.emplace_back();
+  frames_.back().data = std::make_unique<std::uint8_t[]>(kPageSize);
+  frame = static_cast<int>(frames_.size() - 1);
+  return err::kOk;
+}
+
+int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
+  if (get32(p) != crc32c(p + 4, kPageSize - 4) || get32(p + 4) != page)
+    return err::kInvalidKeyFile;
+  std::uint8_t kind = kind_of(p);
+  std::uint32_t n = count_of(p);
+  if (kind == kPageLeaf) {
+    if (n > leaf_capacity_ || prev_of(p) >= page_count_ || next_of(p) >= page_count_)
+      return err::kInvalidKeyFile;
+  } else if (kind == kPageInterior) {
+    if (n == 0 || n > interior_capacity_) return err::kInvalidKeyFile;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint32_t child = get32(p + kPageHeader + i * (entry_length_ + 4));
+      if (child == 0 || child >= page_count_) return err::kInvalidKeyFile;
+    }
+  } else if (kind != kPageFree) {
+    return err::kInvalidKeyFile;
+  }
+  return err::kOk;
+}
+
+int KeyTree::fetch(std::uint32_t page, PageRef& ref) {
+  if (page == 0 || page >= page_count_) return err::kInvalidKeyFile;
+  auto it = where_.find(page);
+  if (it != where_.end()) {
+    touch(it->second);
+    ref.bind(this, it->second);
+    return err::kOk;
+  }
+  int f = 0;
+  if (int rc = take_frame(f)) return rc;
+  Frame& fr = frames_[f];
+  std::size_t got = 0;
+  int rc = file_->read(std::uint64_t{page} * kPageSize, fr.data.get(), kPageSize, got);
+  if (rc == err::kOk && got != kPageSize) rc = err::kInvalidKeyFile;
+  if (rc == err::kOk) rc = check_page(page, fr.data.get());
+  if (rc) {
+    // Leave the frame unused: not mapped, at the old end of the list.
+    fr.page = 0;
+    fr.dirty = false;
+    touch(f);
+    unlink_lru(f);
+    frames_[f].older = -1;
+    if (oldest_ >= 0) {
+      frames_[oldest_].older = f;
+      frames_[f].newer = oldest_;
+    } else {
+      newest_ = f;
+    }
+    oldest_ = f;
+    return rc;
+  }
+  fr.page = page;
+  fr.dirty = false;
+  where_[page] = f;
+  touch(f);
+  ref.bind(this, f);
+  return err::kOk;
+}
+
+int KeyTree::allocate(PageRef& ref, std::uint8_t kind) {
+  std::uint32_t page;
+  if (free_head_) {
+    page = free_head_;
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageFree) return err::kInvalidKeyFile;
+    free_head_ = next_of(ref.data());
+  } else {
+    page = page_count_++;
+    int f = 0;
+    if (int rc = take_frame(f)) {
+      --page_count_;
+      return rc;
+    }
+    frames_[f].page = page;
+    where_[page] = f;
+    touch(f);
+    ref.bind(this, f);
+  }
+  std::uint8_t* p = ref.data();
+  std::memset(p, 0, kPageSize);
+  put32(p + 4, page);
+  p[8] = kind;
+  ref.dirty();
+  return err::kOk;
+}
+
+int KeyTree::release(std::uint32_t page) {
+  PageRef ref;
+  if (int rc = fetch(page, ref)) return rc;
+  std::uint8_t* p = ref.data();
+  std::memset(p + 8, 0, kPageSize - 8);
+  p[8] = kPageFree;
+  set_next(p, free_head_);
+  ref.dirty();
+  free_head_ = page;
+  return err::kOk;
+}
+
+// ---- Searching ----
+
+int KeyTree::leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const {
+  int lo = 0, hi = static_cast<int>(count_of(page));
+  const std::uint8_t* base = page + kPageHeader;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (std::memcmp(base + mid * entry_length_, probe, entry_length_) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// The cell whose child holds probe: the last with a bound not above it, the
+// first cell when every bound is above.
+int KeyTree::child_search(const std::uint8_t* page, const std::uint8_t* probe) const {
+  std::uint32_t cell = entry_length_ + 4;
+  const std::uint8_t* base = page + kPageHeader + 4;
+  int lo = 1, hi = static_cast<int>(count_of(page));
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (std::memcmp(base + mid * cell, probe, entry_length_) <= 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo - 1;
+}
+
+// Moves from leaf `from` to its neighbour `to`, checking that the neighbour
+// links back, so that a damaged chain cannot send a reader round in circles.
+int KeyTree::step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref) {
+  if (int rc = fetch(to, ref)) return rc;
+  const std::uint8_t* p = ref.data();
+  if (kind_of(p) != kPageLeaf || count_of(p) == 0 || (forward ? prev_of(p) : next_of(p)) != from)
+    return err::kInvalidKeyFile;
+  return err::kOk;
+}
+
+int KeyTree::lower_bound(const std::uint8_t* probe, Iter& it) {
+  it = Iter{};
+  if (!root_) return err::kOk;
+  std::uint32_t page = root_;
+  PageRef ref;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
+    int i = child_search(ref.data(), probe);
+    page = get32(ref.data() + kPageHeader + i * (entry_length_ + 4));
+  }
+  if (int rc = fetch(page, ref)) return rc;
+  if (kind_of(ref.data()) != kPageLeaf) return err::kInvalidKeyFile;
+  int pos = leaf_search(ref.data(), probe);
+  if (pos < static_cast<int>(count_of(ref.data()))) {
+    it = Iter{page, pos};
+    return err::kOk;
+  }
+  std::uint32_t next = next_of(ref.data());
+  if (!next) return err::kOk;
+  PageRef n;
+  if (int rc = step_to_leaf(page, next, true, n)) return rc;
+  it = Iter{next, 0};
+  return err::kOk;
+}
+
+int KeyTree::first(Iter& it) {
+  it = Iter{};
+  if (!root_) return err::kOk;
+  std::uint32_t page = root_;
+  PageRef ref;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
+    page = get32(ref.data() + kPageHeader);
+  }
+  if (int rc = fetch(page, ref)) return rc;
+  if (kind_of(ref.data()) != kPageLeaf || count_of(ref.data()) == 0) return err::kInvalidKeyFile;
+  it = Iter{page, 0};
+  return err::kOk;
+}
+
+int KeyTree::last(Iter& it) {
+  it = Iter{};
+  if (!root_) return err::kOk;
+  std::uint32_t page = root_;
+  PageRef ref;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
+    std::uint32_t n = count_of(ref.data());
+    page = get32(ref.data() + kPageHeader + (n - 1) * (entry_length_ + 4));
+  }
+  if (int rc = fetch(page, ref)) return rc;
+  std::uint32_t n = count_of(ref.data());
+  if (kind_of(ref.data()) != kPageLeaf || n == 0) return err::kInvalidKeyFile;
+  it = Iter{page, static_cast<int>(n - 1)};
+  return err::kOk;
+}
+
+int KeyTree::next(Iter& it) {
+  std::uint32_t moved = 0;
+  Iter at = it;
+  if (int rc = advance(at, 1, moved)) return rc;
+  it = moved ? at : Iter{};
+  return err::kOk;
+}
+
+int KeyTree::prev(Iter& it) {
+  if (!it.valid()) return last(it);
+  std::uint32_t moved = 0;
+  Iter at = it;
+  if (int rc = retreat(at, 1, moved)) return rc;
+  it = moved ? at : Iter{};
+  return err::kOk;
+}
+
+int KeyTree::advance(Iter& it, std::uint32_t count, std::uint32_t& moved) {
+  moved = 0;
+  PageRef ref;
+  if (int rc = fetch(it.page, ref)) return rc;
+  if (kind_of(ref.data()) != kPageLeaf) return err::kInvalidKeyFile;
+  while (count > 0) {
+    std::uint32_t n = count_of(ref.data());
+    if (it.index < 0 || static_cast<std::uint32_t>(it.index) >= n) return err::kInvalidKeyFile;
+    std::uint32_t room = n - 1 - static_cast<std::uint32_t>(it.index);
+    if (count <= room) {
+      it.index += static_cast<int>(count);
+      moved += count;
+      return err::kOk;
+    }
+    it.index = static_cast<int>(n - 1);
+    moved += room;
+    count -= room;
+    std::uint32_t next = next_of(ref.data());
+    if (!next) return err::kOk;
+    PageRef n2;
+    if (int rc = step_to_leaf(it.page, next, true, n2)) return rc;
+    it = Iter{next, 0};
+    ++moved;
+    --count;
+    ref.bind(this, where_[next]);
+  }
+  return err::kOk;
+}
+
+int KeyTree::retreat(Iter& it, std::uint32_t count, std::uint32_t& moved) {
+  moved = 0;
+  PageRef ref;
+  if (int rc = fetch(it.page, ref)) return rc;
+  if (kind_of(ref.data()) != kPageLeaf) return err::kInvalidKeyFile;
+  while (count > 0) {
+    std::uint32_t n = count_of(ref.data());
+    if (it.index < 0 || static_cast<std::uint32_t>(it.index) >= n) return err::kInvalidKeyFile;
+    std::uint32_t room = static_cast<std::uint32_t>(it.index);
+    if (count <= room) {
+      it.index -= static_cast<int>(count);
+      moved += count;
+      return err::kOk;
+    }
+    it.index = 0;
+    moved += room;
+    count -= room;
+    std::uint32_t prev = prev_of(ref.data());
+    if (!prev) return err::kOk;
+    PageRef p2;
+    if (int rc = step_to_leaf(it.page, prev, false, p2)) return rc;
+    it = Iter{prev, static_cast<int>(count_of(p2.data()) - 1)};
+    ++moved;
+    --count;
+    ref.bind(this, where_[prev]);
+  }
+  return err::kOk;
+}
+
+int KeyTree::entry(const Iter& it, std::uint8_t* out) {
+  PageRef ref;
+  if (int rc = fetch(it.page, ref)) return rc;
+  const std::uint8_t* p = ref.data();
+  if (kind_of(p) != kPageLeaf || it.index < 0 ||
+      static_cast<std::uint32_t>(it.index) >= count_of(p))
+    return err::kInvalidKeyFile;
+  std::memcpy(out, p + kPageHeader + it.index * entry_length_, entry_length_);
+  return err::kOk;
+}
+
+// ---- Changing ----
+
+int KeyTree::insert(const std::uint8_t* entry) {
+  ++version_;
+  const std::uint32_t e = entry_length_;
+  const std::uint32_t cell = e + 4;
+  if (!root_) {
+    PageRef leaf;
+    if (int rc = allocate(leaf, kPageLeaf)) return rc;
+    std::memcpy(leaf.data() + kPageHeader, entry, e);
+    set_count(leaf.data(), 1);
+    root_ = leaf.number();
+    height_ = 1;
+    entries_ = 1;
+    return err::kOk;
+  }
+  std::uint32_t path_page[kMaxHeight];
+  int path_index[kMaxHeight];
+  int depth = 0;
+  std::uint32_t page = root_;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    PageRef ref;
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
+    int i = child_search(ref.data(), entry);
+    path_page[depth] = page;
+    path_index[depth] = i;
+    ++depth;
+    page = get32(ref.data() + kPageHeader + i * cell);
+  }
+  PageRef leaf;
+  if (int rc = fetch(page, leaf)) return rc;
+  std::uint8_t* lp = leaf.data();
+  if (kind_of(lp) != kPageLeaf) return err::kInvalidKeyFile;
+  std::uint32_t n = count_of(lp);
+  std::uint32_t pos = static_cast<std::uint32_t>(leaf_search(lp, entry));
+  if (pos < n && std::memcmp(lp + kPageHeader + pos * e, entry, e) == 0)
+    return err::kInvalidKeyFile;
+  if (n < leaf_capacity_) {
+    std::uint8_t* at = lp + kPageHeader + pos * e;
+    std::memmove(at + e, at, (n - pos) * e);
+    std::memcpy(at, entry, e);
+    set_count(lp, n + 1);
+    leaf.dirty();
+    ++entries_;
+    return err::kOk;
+  }
+
+  // Split the leaf. Adding past the end of the last leaf (ascending adds)
+  // starts a new leaf with the one entry, so such leaves stay full.
+  std::uint8_t merged[kPageSize + 64];
+  std::memcpy(merged, lp + kPageHeader, pos * e);
+  std::memcpy(merged + pos * e, entry, e);
+  std::memcpy(merged + (pos + 1) * e, lp + kPageHeader + pos * e, (n - pos) * e);
+  std::uint32_t total = n + 1;
+  std::uint32_t keep = (pos == n && next_of(lp) == 0) ? n : total / 2;
+  PageRef right;
+  if (int rc = allocate(right, kPageLeaf)) return rc;
+  lp = leaf.data();
+  std::uint8_t* rp = right.data();
+  std::memcpy(lp + kPageHeader, merged, keep * e);
+  set_count(lp, keep);
+  std::memcpy(rp + kPageHeader, merged + keep * e, (total - keep) * e);
+  set_count(rp, total - keep);
+  std::uint32_t old_next = next_of(lp);
+  set_prev(rp, page);
+  set_next(rp, old_next);
+  set_next(lp, right.number());
+  leaf.dirty();
+  if (old_next) {
+    PageRef nx;
+    if (int rc = fetch(old_next, nx)) return rc;
+    set_prev(nx.data(), right.number());
+    nx.dirty();
+  }
+  ++entries_;
+  std::uint8_t bound[kPageSize / 4];
+  std::memcpy(bound, rp + kPageHeader, e);
+  std::uint32_t new_child = right.number();
+  std::uint32_t left_child = page;
+  leaf.reset();
+  right.reset();
+
+  for (int d = depth - 1; d >= 0; --d) {
+    PageRef par;
+    if (int rc = fetch(path_page[d], par)) return rc;
+    std::uint8_t* pp = par.data();
+    std::uint32_t c = count_of(pp);
+    std::uint32_t at = static_cast<std::uint32_t>(path_index[d]) + 1;
+    if (c < interior_capacity_) {
+      std::uint8_t* a = pp + kPageHeader + at * cell;
+      std::memmove(a + cell, a, (c - at) * cell);
+      put32(a, new_child);
+      std::memcpy(a + 4, bound, e);
+      set_count(pp, c + 1);
+      par.dirty();
+      return err::kOk;
+    }
+    std::uint8_t cells[kPageSize + 64];
+    std::memcpy(cells, pp + kPageHeader, at * cell);
+    put32(cells + at * cell, new_child);
+    std::memcpy(cells + at * cell + 4, bound, e);
+    std::memcpy(cells + (at + 1) * cell, pp + kPageHeader + at * cell, (c - at) * cell);
+    std::uint32_t all = c + 1;
+    std::uint32_t stay = at == c ? c : all / 2;
+    PageRef sib;
+    if (int rc = allocate(sib, kPageInterior)) return rc;
+    pp = par.data();
+    std::memcpy(pp + kPageHeader, cells, stay * cell);
+    set_count(pp, stay);
+    par.dirty();
+    std::memcpy(sib.data() + kPageHeader, cells + stay * cell, (all - stay) * cell);
+    set_count(sib.data(), all - stay);
+    std::memcpy(bound, cells + stay * cell + 4, e);
+    new_child = sib.number();
+    left_child = path_page[d];
+  }
+
+  // The root split: a new root over the two halves.
+  if (height_ >= kMaxHeight) return err::kInvalidKeyFile;
+  PageRef root;
+  if (int rc = allocate(root, kPageInterior)) return rc;
+  std::uint8_t* r = root.data();
+  put32(r + kPageHeader, left_child);
+  std::memset(r + kPageHeader + 4, 0, e);
+  put32(r + kPageHeader + cell, new_child);
+  std::memcpy(r + kPageHeader + cell + 4, bound, e);
+  set_count(r, 2);
+  root_ = root.number();
+  ++height_;
+  return err::kOk;
+}
+
+int KeyTree::erase(const std::uint8_t* entry) {
+  ++version_;
+  const std::uint32_t e = entry_length_;
+  const std::uint32_t cell = e + 4;
+  if (!root_) return err::kInvalidKeyFile;
+  std::uint32_t path_page[kMaxHeight];
+  int path_index[kMaxHeight];
+  int depth = 0;
+  std::uint32_t page = root_;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    PageRef ref;
+    if (int rc = fetch(page, ref)) return rc;
+    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
+    int i = child_search(ref.data(), entry);
+    path_page[depth] = page;
+    path_index[depth] = i;
+    ++depth;
+    page = get32(ref.data() + kPageHeader + i * cell);
+  }
+  PageRef leaf;
+  if (int rc = fetch(page, leaf)) return rc;
+  std::uint8_t* lp = leaf.data();
+  if (kind_of(lp) != kPageLeaf) return err::kInvalidKeyFile;
+  std::uint32_t n = count_of(lp);
+  std::uint32_t pos = static_cast<std::uint32_t>(leaf_search(lp, entry));
+  if (pos >= n || std::memcmp(lp + kPageHeader + pos * e, entry, e) != 0)
+    return err::kInvalidKeyFile;
+  std::uint8_t* at = lp + kPageHeader + pos * e;
+  std::memmove(at, at + e, (n - pos - 1) * e);
+  set_count(lp, n - 1);
+  leaf.dirty();
+  --entries_;
+  if (n - 1 > 0) return err::kOk;
+
+  if (depth == 0) {
+    // The only leaf, now empty: the key has no pages in use.
+    leaf.reset();
+    root_ = 0;
+    height_ = 0;
+    return release(page);
+  }
+  // An empty leaf leaves the chain and its parent.
+  std::uint32_t prev = prev_of(lp), next = next_of(lp);
+  leaf.reset();
+  if (prev) {
+    PageRef pr;
+    if (int rc = fetch(prev, pr)) return rc;
+    set_next(pr.data(), next);
+    pr.dirty();
+  }
+  if (next) {
+    PageRef nx;
+    if (int rc = fetch(next, nx)) return rc;
+    set_prev(nx.data(), prev);
+    nx.dirty();
+  }
+  if (int rc = release(page)) return rc;
+  for (int d = depth - 1; d >= 0; --d) {
+    PageRef par;
+    if (int rc = fetch(path_page[d], par)) return rc;
+    std::uint8_t* pp = par.data();
+    std::uint32_t c = count_of(pp);
+    std::uint8_t* a = pp + kPageHeader + path_index[d] * cell;
+    std::memmove(a, a + cell, (c - path_index[d] - 1) * cell);
+    set_count(pp, c - 1);
+    par.dirty();
+    if (c - 1 > 0) break;
+    par.reset();
+    if (int rc = release(path_page[d])) return rc;
+    if (d == 0) {
+      root_ = 0;
+      height_ = 0;
+      return err::kOk;
+    }
+  }
+  // A root with one child gives way to that child.
+  while (height_ > 1) {
+    PageRef r;
+    if (int rc = fetch(root_, r)) return rc;
+    if (count_of(r.data()) != 1) break;
+    std::uint32_t child = get32(r.data() + kPageHeader);
+    std::uint32_t old = root_;
+    r.reset();
+    root_ = child;
+    --height_;
+    if (int rc = release(old)) return rc;
+  }
+  return err::kOk;
+}
+
+int KeyTree::checkpoint(std::uint64_t generation, bool sync) {
+  for (Frame& f : frames_)
+    if (f.dirty && f.page)
+      if (int rc = write_frame(f)) return rc;
+  std::uint8_t head[kPageSize];
+  encode_header(head, entry_length_, signature_, file_id_, generation, root_, height_,
+                page_count_, free_head_, entries_);
+  if (int rc = file_->write(0, head, kPageSize)) return rc;
+  // Pages freed at the end are not given back; the length must still be
+  // exactly the page count.
+  if (int rc = file_->truncate(std::uint64_t{page_count_} * kPageSize)) return rc;
+  if (sync)
+    if (int rc = file_->sync()) return rc;
+  return err::kOk;
+}
+
+// ---- Bulk loading ----
+
+KeyBuilder::KeyBuilder() = default;
+KeyBuilder::~KeyBuilder() = default;
+
+int KeyBuilder::start(Env& env, const std::string& path, std::uint32_t entry_length,
+                      std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation) {
+  levels_.clear();
+  next_page_ = 1;
+  entries_ = 0;
+  entry_length_ = entry_length;
+  signature_ = signature;
+  file_id_ = file_id;
+  generation_ = generation;
+  return env.open(path, Env::Mode::kCreate, file_);
+}
+
+int KeyBuilder::write_page(Level& level) {
+  std::uint8_t* p = level.page.data();
+  put32(p + 4, level.number);
+  set_count(p, level.count);
+  seal_page(p);
+  return file_->write(std::uint64_t{level.number} * kPageSize, p, kPageSize);
+}
+
+int KeyBuilder::push(std::size_t index, const std::uint8_t* entry, std::uint32_t child) {
+  const std::uint32_t e = entry_length_;
+  const bool leaf = index == 0;
+  const std::uint32_t width = leaf ? e : e + 4;
+  const std::uint32_t capacity = (kPageSize - kPageHeader) / width;
+  if (index == levels_.size()) {
+    auto level = std::make_unique<Level>();
+    level->page.assign(kPageSize, 0);
+    level->page[8] = leaf ? kPageLeaf : kPageInterior;
+    level->number = next_page_++;
+    level->first.assign(entry, entry + e);
+    levels_.push_back(std::move(level));
+  }
+  Level* lv = levels_[index].get();
+  if (lv->count == capacity) {
+    std::uint32_t fresh = next_page_++;
+    std::uint32_t old = lv->number;
+    if (leaf) set_next(lv->page.data(), fresh);
+    if (int rc = write_page(*lv)) return rc;
+    if (index + 1 == levels_.size())
+      if (int rc = push(index + 1, lv->first.data(), old)) return rc;
+    lv = levels_[index].get();
+    std::fill(lv->page.begin(), lv->page.end(), 0);
+    lv->page[8] = leaf ? kPageLeaf : kPageInterior;
+    if (leaf) set_prev(lv->page.data(), old);
+    lv->number = fresh;
+    lv->count = 0;
+    lv->first.assign(entry, entry + e);
+    if (int rc = push(index + 1, entry, fresh)) return rc;
+    lv = levels_[index].get();
+  }
+  std::uint8_t* at = lv->page.data() + kPageHeader + lv->count * width;
+  if (leaf) {
+    std::memcpy(at, entry, e);
+  } else {
+    put32(at, child);
+    std::memcpy(at + 4, entry, e);
+  }
+  ++lv->count;
+  return err::kOk;
+}
+
+int KeyBuilder::add(const std::uint8_t* entry) {
+  ++entries_;
+  return push(0, entry, 0);
+}
+
+int KeyBuilder::finish(bool sync) {
+  for (auto& level : levels_)
+    if (int rc = write_page(*level)) return rc;
+  std::uint32_t root = levels_.empty() ? 0 : levels_.back()->number;
+  std::uint32_t height = static_cast<std::uint32_t>(levels_.size());
+  std::uint8_t head[kPageSize];
+  encode_header(head, entry_length_, signature_, file_id_, generation_, root, height, next_page_,
+                0, entries_);
+  if (int rc = file_->write(0, head, kPageSize)) return rc;
+  if (sync)
+    if (int rc = file_->sync()) return rc;
+  file_.reset();
+  return err::kOk;
+}
+
+}  // namespace store

@@ -1,0 +1,150 @@
+// One key file: a B+tree of fixed-length entries (normalised key bytes plus
+// record number) in 4096-byte pages, with a bounded cache of pages.
+//
+// Entries are unique byte strings ordered by memcmp; the tree never holds
+// the same entry twice. Pages are read through the cache and written back
+// when evicted or at a checkpoint; the on-disk form is in format.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "store/env.h"
+
+namespace store {
+
+class KeyTree {
+ public:
+  // A place in the tree: an entry of a leaf. page 0 is no entry.
+  struct Iter {
+    std::uint32_t page = 0;
+    int index = 0;
+    bool valid() const { return page != 0; }
+  };
+
+  KeyTree();
+  ~KeyTree();
+  KeyTree(const KeyTree&) = delete;
+  KeyTree& operator=(const KeyTree&) = delete;
+
+  // Opens a key file. Returns err::kKeyFileMustBeRebuilt when it is missing
+  // or not in step with the data file (other file id or generation, other
+  // entry count), err::kInvalidKeyFile when it is not a readable key file of
+  // this key.
+  int open(Env& env, const std::string& path, std::uint32_t entry_length,
+           std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+           std::uint32_t live_count, std::size_t cache_pages);
+  // Drops the file and the cache without writing anything.
+  void close();
+  bool is_open() const { return file_ != nullptr; }
+
+  std::uint32_t entries() const { return entries_; }
+  std::uint32_t entry_length() const { return entry_length_; }
+  // Changes with every insert and erase, so that a remembered Iter can be
+  // known to be stale.
+  std::uint64_t version() const { return version_; }
+
+  // REQUIRES: the entry is absent (insert) / present (erase); otherwise the
+  // key file disagrees with the data file: err::kInvalidKeyFile.
+  int insert(const std::uint8_t* entry);
+  int erase(const std::uint8_t* entry);
+
+  // First entry not below probe (entry_length bytes); an invalid Iter when
+  // there is none.
+  int lower_bound(const std::uint8_t* probe, Iter& it);
+  int first(Iter& it);
+  int last(Iter& it);
+  // One entry on or back; invalid when there is none. prev() of an invalid
+  // Iter gives the last entry.
+  int next(Iter& it);
+  int prev(Iter& it);
+  // Moves forward (back) over up to count entries, stopping on the last
+  // (first) entry; moved tells how many were passed. REQUIRES: it.valid().
+  int advance(Iter& it, std::uint32_t count, std::uint32_t& moved);
+  int retreat(Iter& it, std::uint32_t count, std::uint32_t& moved);
+  // Copies the entry at it. REQUIRES: it.valid().
+  int entry(const Iter& it, std::uint8_t* out);
+
+  // Writes every changed page and the header stamped with the generation,
+  // then syncs when asked.
+  int checkpoint(std::uint64_t generation, bool sync);
+
+ private:
+  struct Frame {
+    std::uint32_t page = 0;
+    bool dirty = false;
+    int pins = 0;
+    int newer = -1, older = -1;  // LRU list, most recent first
+    std::unique_ptr<std::uint8_t[]> data;
+  };
+  class PageRef;
+
+  int fetch(std::uint32_t page, PageRef& ref);
+  int allocate(PageRef& ref, std::uint8_t kind);
+  int release(std::uint32_t page);
+  int take_frame(int& frame);
+  int write_frame(Frame& f);
+  void touch(int frame);
+  void unlink_lru(int frame);
+  int check_page(std::uint32_t page, const std::uint8_t* p) const;
+  int leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const;
+  int child_search(const std::uint8_t* page, const std::uint8_t* probe) const;
+  int step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref);
+
+  Env* env_ = nullptr;
+  std::unique_ptr<EnvFile> file_;
+  std::uint32_t entry_length_ = 0;
+  std::uint32_t signature_ = 0;
+  std::uint64_t file_id_ = 0;
+  std::uint32_t leaf_capacity_ = 0;
+  std::uint32_t interior_capacity_ = 0;
+  std::uint32_t root_ = 0;
+  std::uint32_t height_ = 0;
+  std::uint32_t page_count_ = 1;
+  std::uint32_t free_head_ = 0;
+  std::uint32_t entries_ = 0;
+  std::uint64_t version_ = 0;
+
+  std::vector<Frame> frames_;
+  std::unordered_map<std::uint32_t, int> where_;
+  int newest_ = -1, oldest_ = -1;
+  std::size_t cache_pages_ = 0;
+};
+
+// Writes a new key file from entries given in ascending order, filling the
+// pages from the leaves up, and syncs it when asked.
+class KeyBuilder {
+ public:
+  KeyBuilder();
+  ~KeyBuilder();
+  int start(Env& env, const std::string& path, std::uint32_t entry_length,
+            std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation);
+  // REQUIRES: entry above the one added before.
+  int add(const std::uint8_t* entry);
+  int finish(bool sync);
+
+ private:
+  struct Level {
+    std::vector<std::uint8_t> page;
+    std::uint32_t number = 0;
+    std::uint32_t count = 0;
+    std::vector<std::uint8_t> first;  // the lowest entry of this page
+  };
+  int push(std::size_t level, const std::uint8_t* entry, std::uint32_t child);
+  int write_page(Level& level);
+
+  std::unique_ptr<EnvFile> file_;
+  std::uint32_t entry_length_ = 0;
+  std::uint32_t signature_ = 0;
+  std::uint64_t file_id_ = 0;
+  std::uint64_t generation_ = 0;
+  std::uint32_t next_page_ = 1;
+  std::uint32_t entries_ = 0;
+  std::vector<std::unique_ptr<Level>> levels_;
+};
+
+}  // namespace store

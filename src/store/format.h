@@ -1,0 +1,163 @@
+// The on-disk form of the record files: data file, key files and log.
+//
+// Each of the eight files is kept as (CAMPER shown; the others alike):
+//   CAMPER.DAT         the data file: header, then one fixed slot per record
+//   CAMPER.ALPHA.KEY   one key file per key, named after the key's name after
+//                      the colon: B+tree pages of 4096 bytes
+//   CAMPER.LOG         the log of changes since the last checkpoint
+// Temporary files of a key rebuild are CAMPER.ALPHA.NEW (the new key file,
+// renamed over the old one when complete) and CAMPER.ALPHA.RUN (sorted runs).
+//
+// All integers are little-endian unless said otherwise. Every header, slot,
+// page and log record carries a CRC-32C (Castagnoli) checksum.
+//
+// DATA FILE HEADER. Two copies of 512 bytes at offsets 0 and 512; bytes 1024
+// to 4095 are zero. A checkpoint writes the copy that does not hold the
+// current generation, so a torn header write leaves the other copy whole.
+//   OFFSET SIZE DESCRIPTION
+//        0    4 checksum of bytes 4..511 of this copy
+//        4    8 magic "HFDATA01"
+//       12    4 record length of the layout (CAMPER: 281)
+//       16    4 slot size (record length + 12)
+//       20    4 layout signature: checksum of the field and key declarations
+//       24    8 file id: random, chosen at create; ties keys and log to it
+//       32    8 generation: raised by every checkpoint
+//       40    4 slot count: slots in the file, used or free
+//       44    4 live count: slots holding a record
+//       48    4 head of the free-slot chain (slot number, 0 = none)
+//       52   12 file name, NUL-padded ("CAMPER")
+//       64  448 zero
+//
+// SLOT n (n = 1, 2, ...) at offset 4096 + (n - 1) * slot size.
+//   OFFSET SIZE DESCRIPTION
+//        0    1 status: 'L' (0x4C) holds a record, 'F' (0x46) free
+//        1    3 zero
+//        4    4 free slot: the next free slot of the chain (0 = end); else 0
+//        8    4 checksum of the slot number (4 bytes) and bytes 0..7 and
+//               12..end of the slot, the checksum field left out
+//       12    N record bytes, as the record buffer holds them (zero if free)
+// A slot of all zero bytes (never written) is free and outside the chain.
+// The slot number is the record's position: stable while the record exists.
+//
+// KEY FILE. Page 0 is the header, pages 1.. are tree pages.
+//   Header page:
+//   OFFSET SIZE DESCRIPTION
+//        0    4 checksum of bytes 4..4095
+//        4    8 magic "HFKEY001"
+//       12    4 entry length E (key bytes + 4)
+//       16    4 key signature: checksum of the key declaration
+//       20    8 file id of the data file
+//       28    8 generation of the data file when this key was last in step
+//       36    4 root page (0: the key has no entries)
+//       40    4 height (0 empty; 1: the root is a leaf)
+//       44    4 page count, header included; the file is exactly this long
+//       48    4 head of the free-page chain (0 = none)
+//       52    4 entry count
+//   Tree page:
+//        0    4 checksum of bytes 4..4095
+//        4    4 page number of this page
+//        8    1 kind: 1 leaf, 2 interior, 3 free
+//        9    1 zero
+//       10    2 entry count c
+//       12    4 leaf: previous leaf (0 = none); else 0
+//       16    4 leaf: next leaf (0 = none); free: next free page; else 0
+//       20    . leaf: c entries of E bytes, ascending;
+//               interior: c cells of child page (4 bytes) + E bytes, the
+//               entry bytes the lowest bound of the child's entries (the
+//               first cell's bound is not used)
+//   An entry is the normalised key bytes followed by the record's slot
+//   number, big-endian, so that memcmp orders entries: text with a..z as
+//   A..Z, other bytes unchanged; packed decimal of B bytes as the value plus
+//   2^(8B-1), B bytes big-endian.
+//
+// LOG. A header of 32 bytes, then records of 16 + N bytes.
+//   OFFSET SIZE DESCRIPTION
+//        0    4 checksum of bytes 4..31
+//        4    8 magic "HFLOG001"
+//       12    8 file id of the data file
+//       20    8 generation of the data file the log continues
+//       28    4 record length N
+//   Record:
+//        0    4 checksum of bytes 4..end, continued from the header checksum
+//        4    4 sequence number, 1 for the first record of the log
+//        8    4 slot number
+//       12    1 operation: 1 the slot holds the image below, 2 the slot freed
+//       13    3 zero
+//       16    N record image (zero for a freed slot)
+//
+// Invariants:
+//  1. A change is committed when its log record is written and synced; only
+//     then are the data slot and the key pages written (without syncing).
+//  2. A checkpoint (at close, and when the log passes its bound) writes all
+//     key pages, stamps each key header with the next generation and syncs
+//     it, syncs the data slots, writes the data header with that generation
+//     and syncs it, then empties the log.
+//  3. A log whose header names this data file and its current generation and
+//     that holds at least one valid record means a crash: open writes its
+//     records into the slots (the same result however often it runs),
+//     recounts the header from the slots, starts a new generation and reports
+//     the keys as out of date (46). A log of another file or generation is
+//     stale and ignored.
+//  4. A key file is in step only when its file id and generation equal the
+//     data file's and its entry count equals the live count.
+//  5. Slot numbers only grow the file; a freed slot joins the free chain and
+//     is given out again before the file grows.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace store::format {
+
+constexpr std::uint32_t kHeaderCopySize = 512;
+constexpr std::uint32_t kDataStart = 4096;
+constexpr std::uint32_t kSlotOverhead = 12;
+constexpr std::uint8_t kSlotLive = 'L';
+constexpr std::uint8_t kSlotFree = 'F';
+constexpr char kDataMagic[8] = {'H', 'F', 'D', 'A', 'T', 'A', '0', '1'};
+
+constexpr std::uint32_t kPageSize = 4096;
+constexpr std::uint32_t kPageHeader = 20;
+constexpr std::uint8_t kPageLeaf = 1;
+constexpr std::uint8_t kPageInterior = 2;
+constexpr std::uint8_t kPageFree = 3;
+constexpr char kKeyMagic[8] = {'H', 'F', 'K', 'E', 'Y', '0', '0', '1'};
+
+constexpr std::uint32_t kLogHeader = 32;
+constexpr std::uint32_t kLogRecordHeader = 16;
+constexpr std::uint8_t kLogWrite = 1;
+constexpr std::uint8_t kLogFree = 2;
+constexpr char kLogMagic[8] = {'H', 'F', 'L', 'O', 'G', '0', '0', '1'};
+
+inline void put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void put64(std::uint8_t* p, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline std::uint16_t get16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t get32(const std::uint8_t* p) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+inline std::uint64_t get64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+inline void put32be(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+inline std::uint32_t get32be(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+
+}  // namespace store::format

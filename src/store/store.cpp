@@ -1,0 +1,980 @@
+// The record store: opening, reading and changing the eight files.
+#include "store/store.h"
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <random>
+
+#include "store/checksum.h"
+#include "store/file_impl.h"
+#include "store/format.h"
+
+namespace store {
+
+using namespace format;
+
+// ---- Outcome of the last operation, and settings ----
+
+namespace {
+
+struct Outcome {
+  int code = 0;
+  std::string text;
+};
+
+Outcome& outcome() {
+  static Outcome o;
+  return o;
+}
+
+int set_outcome(int code) {
+  Outcome& o = outcome();
+  o.code = code;
+  o.text = code ? std::string(error_text_for(code)) : std::string();
+  return code;
+}
+
+std::string& folder() {
+  static std::string dir = ".";
+  return dir;
+}
+
+bool& durable_flag() {
+  static bool on = true;
+  return on;
+}
+
+std::uint64_t new_file_id() {
+  std::random_device rd;
+  std::uint64_t id = (std::uint64_t{rd()} << 32) ^ rd();
+  id ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return id ? id : 1;
+}
+
+}  // namespace
+
+std::string_view error_text_for(int code) {
+  switch (code) {
+    case 0: return "";
+    case err::kFileNotFound: return "FILE NOT FOUND";
+    case err::kPathNotFound: return "PATH NOT FOUND";
+    case err::kTooManyOpenFiles: return "TOO MANY OPEN FILES";
+    case err::kAccessDenied: return "ACCESS DENIED";
+    case err::kInsufficientMemory: return "INSUFFICIENT MEMORY";
+    case err::kLayoutMismatch: return "DATA FILE DOES NOT MATCH PROGRAM";
+    case err::kWriteFault: return "WRITE FAULT";
+    case err::kReadFault: return "READ FAULT";
+    case err::kFileLocked: return "FILE IS ALREADY LOCKED";
+    case err::kRecordNotAvailable: return "RECORD NOT AVAILABLE";
+    case err::kRecordNotFound: return "RECORD NOT FOUND";
+    case err::kInvalidDataFile: return "INVALID DATA FILE";
+    case err::kFileNotOpen: return "FILE NOT OPEN";
+    case err::kInvalidKeyFile: return "INVALID KEY FILE";
+    case err::kDiskFull: return "DISK FULL";
+    case err::kDuplicateKey: return "CREATES DUPLICATE KEY";
+    case err::kRecordHeld: return "RECORD IS ALREADY HELD";
+    case err::kKeyFileMustBeRebuilt: return "KEY FILE MUST BE REBUILT";
+    case err::kInvalidRecordDecl: return "INVALID RECORD DECLARATION";
+    case err::kFileAlreadyOpen: return "FILE ALREADY OPEN";
+    case err::kNoCreateAttribute: return "NO CREATE ATTRIBUTE";
+    case err::kExclusiveAccess: return "EXCLUSIVE ACCESS REQUIRED";
+    case err::kSharingViolation: return "SHARING VIOLATION";
+    default: return "UNKNOWN ERROR";
+  }
+}
+
+int error_code() { return outcome().code; }
+const std::string& error_text() { return outcome().text; }
+
+void set_directory(std::string dir) { folder() = dir.empty() ? std::string(".") : std::move(dir); }
+const std::string& directory() { return folder(); }
+void set_durable(bool on) { durable_flag() = on; }
+bool durable() { return durable_flag(); }
+
+void close_all() {
+  for (int i = 0; i < kFileCount; ++i)
+    if (all_files()[i]->is_open()) all_files()[i]->close();
+}
+
+// ---- FileImpl: paths, slots, header ----
+
+FileImpl::FileImpl(int index)
+    : index_(index),
+      def_(schema::file_def(index)),
+      buffer_(schema::buffer_of(index)),
+      slot_size_(schema::file_def(index).length + kSlotOverhead) {
+  schema::clear_record(def_, buffer_);
+}
+
+std::string FileImpl::path(const std::string& name) const { return folder() + "/" + name; }
+
+std::string FileImpl::key_path(int key, const char* ending) const {
+  return path(std::string(def_.name) + "." + schema::key_suffix(def_.keys[key]) + ending);
+}
+
+void FileImpl::encode_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free,
+                           std::uint8_t* out) const {
+  std::memset(out, 0, slot_size_);
+  out[0] = record ? kSlotLive : kSlotFree;
+  put32(out + 4, record ? 0 : next_free);
+  if (record) std::memcpy(out + kSlotOverhead, record, def_.length);
+  std::uint8_t number[4];
+  put32(number, slot);
+  std::uint32_t c = crc32c(number, 4);
+  c = crc32c(out, 8, c);
+  c = crc32c(out + kSlotOverhead, def_.length, c);
+  put32(out + 8, c);
+}
+
+int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
+                          std::uint8_t* record, std::uint32_t* next_free) const {
+  live = false;
+  if (next_free) *next_free = 0;
+  bool zero = true;
+  for (std::uint32_t i = 0; i < slot_size_ && zero; ++i) zero = raw[i] == 0;
+  if (zero) return err::kOk;
+  std::uint8_t number[4];
+  put32(number, slot);
+  std::uint32_t c = crc32c(number, 4);
+  c = crc32c(raw, 8, c);
+  c = crc32c(raw + kSlotOverhead, def_.length, c);
+  if (c != get32(raw + 8)) return err::kInvalidDataFile;
+  if (raw[0] == kSlotLive) {
+    live = true;
+    if (record) std::memcpy(record, raw + kSlotOverhead, def_.length);
+    return err::kOk;
+  }
+  if (raw[0] != kSlotFree) return err::kInvalidDataFile;
+  if (next_free) *next_free = get32(raw + 4);
+  return err::kOk;
+}
+
+int FileImpl::read_slot(Position slot, bool& live, std::uint8_t* record,
+                        std::uint32_t* next_free) {
+  live = false;
+  if (slot == 0 || slot > header_.slot_count) return err::kOk;
+  scratch_.resize(slot_size_);
+  std::size_t got = 0;
+  if (int rc = data_->read(slot_offset(slot), scratch_.data(), slot_size_, got)) return rc;
+  if (got != slot_size_) return err::kInvalidDataFile;
+  return decode_slot(slot, scratch_.data(), live, record, next_free);
+}
+
+int FileImpl::write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free) {
+  scratch_.resize(slot_size_);
+  encode_slot(slot, record, next_free, scratch_.data());
+  return data_->write(slot_offset(slot), scratch_.data(), slot_size_);
+}
+
+int FileImpl::write_header(const Header& h, bool both) {
+  std::uint8_t copy[kHeaderCopySize];
+  std::memset(copy, 0, sizeof copy);
+  std::memcpy(copy + 4, kDataMagic, 8);
+  put32(copy + 12, def_.length);
+  put32(copy + 16, slot_size_);
+  put32(copy + 20, schema::layout_signature(def_));
+  put64(copy + 24, h.file_id);
+  put64(copy + 32, h.generation);
+  put32(copy + 40, h.slot_count);
+  put32(copy + 44, h.live);
+  put32(copy + 48, h.free_head);
+  std::strncpy(reinterpret_cast<char*>(copy + 52), def_.name, 12);
+  put32(copy, crc32c(copy + 4, kHeaderCopySize - 4));
+  if (both) {
+    std::uint8_t region[kDataStart];
+    std::memset(region, 0, sizeof region);
+    std::memcpy(region, copy, kHeaderCopySize);
+    std::memcpy(region + kHeaderCopySize, copy, kHeaderCopySize);
+    return data_->write(0, region, kDataStart);
+  }
+  return data_->write((h.generation & 1) * kHeaderCopySize, copy, kHeaderCopySize);
+}
+
+// ---- Opening ----
+
+void FileImpl::drop_handles() {
+  for (auto& k : keys_) k.reset();
+  keys_.clear();
+  log_.reset();
+  data_.reset();
+  open_ = false;
+}
+
+int FileImpl::open_data(bool& recovered) {
+  recovered = false;
+  failed_ = 0;
+  Env& e = env();
+  if (int rc = e.open(data_path(), Env::Mode::kExisting, data_)) return rc;
+  if (int rc = data_->lock()) return rc;
+  std::uint8_t region[2 * kHeaderCopySize];
+  std::size_t got = 0;
+  if (int rc = data_->read(0, region, sizeof region, got)) return rc;
+  if (got < sizeof region) return err::kInvalidDataFile;
+  bool valid[2];
+  Header copies[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t* c = region + i * kHeaderCopySize;
+    valid[i] = get32(c) == crc32c(c + 4, kHeaderCopySize - 4) &&
+               std::memcmp(c + 4, kDataMagic, 8) == 0;
+    if (!valid[i]) continue;
+    if (get32(c + 12) != def_.length || get32(c + 16) != slot_size_ ||
+        get32(c + 20) != schema::layout_signature(def_))
+      return err::kLayoutMismatch;
+    copies[i].file_id = get64(c + 24);
+    copies[i].generation = get64(c + 32);
+    copies[i].slot_count = get32(c + 40);
+    copies[i].live = get32(c + 44);
+    copies[i].free_head = get32(c + 48);
+    if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
+      valid[i] = false;
+  }
+  if (!valid[0] && !valid[1]) return err::kInvalidDataFile;
+  bool need_recount = !(valid[0] && valid[1]);
+  if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id) need_recount = true;
+  int pick = !valid[0] ? 1 : !valid[1] ? 0 : copies[1].generation > copies[0].generation ? 1 : 0;
+  header_ = copies[pick];
+
+  std::uint64_t size = 0;
+  if (int rc = data_->size(size)) return rc;
+  bool replayed = false;
+  if (int rc = replay_log(replayed)) return rc;
+  if (!replayed && !need_recount &&
+      size < kDataStart + std::uint64_t{header_.slot_count} * slot_size_)
+    return err::kInvalidDataFile;
+  if (replayed || need_recount) {
+    // After a crash: the slots are the truth. Count them, start a new
+    // generation (so that every key file is out of step) and empty the log.
+    if (int rc = recount()) return rc;
+    ++header_.generation;
+    if (int rc = write_header(header_, true)) return rc;
+    if (int rc = data_->sync()) return rc;
+    recovered = true;
+  }
+  // The log is empty from here on: whatever it held is in the slots or stale.
+  Env& en = env();
+  if (en.exists(log_path())) {
+    if (int rc = en.open(log_path(), Env::Mode::kExisting, log_)) return rc;
+    std::uint64_t log_size = 0;
+    if (int rc = log_->size(log_size)) return rc;
+    if (log_size) {
+      if (int rc = log_->truncate(0)) return rc;
+      if (int rc = log_->sync()) return rc;
+    }
+  } else {
+    if (int rc = en.open(log_path(), Env::Mode::kCreate, log_)) return rc;
+    if (int rc = en.sync_dir(folder())) return rc;
+  }
+  log_size_ = 0;
+  log_sequence_ = 0;
+  changed_ = false;
+  return err::kOk;
+}
+
+int FileImpl::replay_log(bool& replayed) {
+  replayed = false;
+  Env& e = env();
+  if (!e.exists(log_path())) return err::kOk;
+  std::unique_ptr<EnvFile> log;
+  if (int rc = e.open(log_path(), Env::Mode::kExisting, log)) return rc;
+  std::uint8_t head[kLogHeader];
+  std::size_t got = 0;
+  if (int rc = log->read(0, head, kLogHeader, got)) return rc;
+  if (got < kLogHeader || get32(head) != crc32c(head + 4, kLogHeader - 4) ||
+      std::memcmp(head + 4, kLogMagic, 8) != 0 || get64(head + 12) != header_.file_id ||
+      get64(head + 20) != header_.generation || get32(head + 28) != def_.length)
+    return err::kOk;  // stale or torn before any record: nothing committed
+  std::uint32_t seed = get32(head);
+  std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
+  std::uint64_t at = kLogHeader;
+  for (std::uint32_t sequence = 1;; ++sequence, at += rec.size()) {
+    if (int rc = log->read(at, rec.data(), rec.size(), got)) return rc;
+    if (got < rec.size()) break;
+    if (get32(rec.data()) != crc32c(rec.data() + 4, rec.size() - 4, seed)) break;
+    if (get32(rec.data() + 4) != sequence) break;
+    Position slot = get32(rec.data() + 8);
+    std::uint8_t op = rec[12];
+    if (slot == 0 || (op != kLogWrite && op != kLogFree)) break;
+    if (slot > header_.slot_count) header_.slot_count = slot;
+    if (int rc = write_slot(slot, op == kLogWrite ? rec.data() + kLogRecordHeader : nullptr, 0))
+      return rc;
+    replayed = true;
+  }
+  return err::kOk;
+}
+
+int FileImpl::recount() {
+  std::uint64_t size = 0;
+  if (int rc = data_->size(size)) return rc;
+  std::uint32_t slots =
+      size < kDataStart ? 0 : static_cast<std::uint32_t>((size - kDataStart) / slot_size_);
+  // A slot cut short at the end was never committed.
+  if (int rc = data_->truncate(kDataStart + std::uint64_t{slots} * slot_size_)) return rc;
+  header_.slot_count = slots;
+  std::vector<std::uint32_t> free_slots;
+  std::uint32_t live = 0;
+  const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / slot_size_);
+  std::vector<std::uint8_t> buf(std::size_t{chunk} * slot_size_);
+  for (Position first = 1; first <= slots; first += chunk) {
+    std::uint32_t n = std::min(chunk, slots - first + 1);
+    std::size_t got = 0;
+    if (int rc = data_->read(slot_offset(first), buf.data(), std::size_t{n} * slot_size_, got))
+      return rc;
+    if (got != std::size_t{n} * slot_size_) return err::kInvalidDataFile;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      bool is_live = false;
+      if (int rc = decode_slot(first + i, buf.data() + std::size_t{i} * slot_size_, is_live,
+                               nullptr, nullptr))
+        return rc;
+      if (is_live) ++live;
+      else free_slots.push_back(first + i);
+    }
+  }
+  // Chain the free slots lowest first.
+  std::uint32_t head = 0;
+  for (auto it = free_slots.rbegin(); it != free_slots.rend(); ++it) {
+    if (int rc = write_slot(*it, nullptr, head)) return rc;
+    head = *it;
+  }
+  header_.live = live;
+  header_.free_head = head;
+  return err::kOk;
+}
+
+int FileImpl::open_keys() {
+  keys_.clear();
+  int damaged = 0, stale = 0, other = 0;
+  std::size_t cache = std::max<std::size_t>(16, kCachePagesPerFile / def_.key_count);
+  for (int k = 0; k < def_.key_count; ++k) {
+    auto tree = std::make_unique<KeyTree>();
+    std::uint32_t e = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
+    int rc = tree->open(env(), key_path(k, ".KEY"), e, schema::key_signature(def_, def_.keys[k]),
+                        header_.file_id, header_.generation, header_.live, cache);
+    if (rc == err::kInvalidKeyFile) damaged = damaged ? damaged : rc;
+    else if (rc == err::kKeyFileMustBeRebuilt) stale = rc;
+    else if (rc) other = other ? other : rc;
+    keys_.push_back(std::move(tree));
+  }
+  if (damaged) return damaged;
+  if (other) return other;
+  return stale;
+}
+
+int FileImpl::open() {
+  if (open_) return err::kFileAlreadyOpen;
+  bool recovered = false;
+  int rc = open_data(recovered);
+  if (rc == err::kOk && recovered) rc = err::kKeyFileMustBeRebuilt;
+  if (rc == err::kOk) rc = open_keys();
+  if (rc) {
+    drop_handles();
+    return rc;
+  }
+  open_ = true;
+  order_ = -1;
+  pos_ = ReadPos{};
+  current_ = 0;
+  return err::kOk;
+}
+
+int FileImpl::create() {
+  if (open_) return err::kFileAlreadyOpen;
+  Env& e = env();
+  if (e.exists(data_path())) return err::kAccessDenied;
+  Header h;
+  h.file_id = new_file_id();
+  h.generation = 1;
+  // The keys first, then the data file under a temporary name renamed into
+  // place: a crash on the way leaves no data file, and the next start
+  // creates it again.
+  for (int k = 0; k < def_.key_count; ++k) {
+    KeyBuilder b;
+    std::uint32_t el = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
+    if (int rc = b.start(e, key_path(k, ".KEY"), el, schema::key_signature(def_, def_.keys[k]),
+                         h.file_id, h.generation))
+      return rc;
+    if (int rc = b.finish(true)) return rc;
+  }
+  if (int rc = e.remove(log_path())) return rc;
+  std::string temp = path(std::string(def_.name) + ".NEW");
+  if (int rc = e.open(temp, Env::Mode::kCreate, data_)) return rc;
+  header_ = h;
+  int rc = write_header(h, true);
+  if (rc == err::kOk) rc = data_->sync();
+  data_.reset();
+  if (rc == err::kOk) rc = e.rename(temp, data_path());
+  if (rc == err::kOk) rc = e.sync_dir(folder());
+  if (rc) {
+    e.remove(temp);
+    return rc;
+  }
+  return open();
+}
+
+int FileImpl::build() {
+  if (open_) {
+    if (failed_) return failed_;
+    if (int rc = checkpoint(false)) return rc;
+    for (auto& k : keys_) k->close();
+  } else {
+    bool recovered = false;
+    if (int rc = open_data(recovered)) {
+      drop_handles();
+      return rc;
+    }
+  }
+  int rc = rebuild_keys();
+  if (rc == err::kOk) rc = open_keys();
+  if (rc) {
+    drop_handles();
+    return rc;
+  }
+  open_ = true;
+  order_ = -1;
+  pos_ = ReadPos{};
+  current_ = 0;
+  return err::kOk;
+}
+
+int FileImpl::close() {
+  if (!open_) return err::kFileNotOpen;
+  int rc = failed_ ? failed_ : checkpoint(true);
+  drop_handles();
+  failed_ = 0;
+  return rc;
+}
+
+// ---- Changing ----
+
+int FileImpl::writable() const {
+  if (!open_) return err::kFileNotOpen;
+  return failed_;
+}
+
+int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* image) {
+  std::vector<std::uint8_t>& b = scratch_;
+  const std::size_t record = kLogRecordHeader + def_.length;
+  const bool first = log_size_ == 0;
+  b.assign((first ? kLogHeader : 0) + record, 0);
+  std::uint8_t* r = b.data();
+  if (first) {
+    std::memcpy(r + 4, kLogMagic, 8);
+    put64(r + 12, header_.file_id);
+    put64(r + 20, header_.generation);
+    put32(r + 28, def_.length);
+    log_seed_ = crc32c(r + 4, kLogHeader - 4);
+    put32(r, log_seed_);
+    r += kLogHeader;
+  }
+  put32(r + 4, log_sequence_ + 1);
+  put32(r + 8, slot);
+  r[12] = op;
+  if (image) std::memcpy(r + kLogRecordHeader, image, def_.length);
+  put32(r, crc32c(r + 4, record - 4, log_seed_));
+  if (int rc = log_->write(log_size_, b.data(), b.size())) {
+    // Nothing committed: cut off what may have reached the file and go on.
+    if (log_->truncate(log_size_) != err::kOk) fail(rc);
+    return rc;
+  }
+  if (durable())
+    if (int rc = log_->sync()) {
+      // A failed sync is not tried again: the file is unusable until it is
+      // opened again, which recovers from the log.
+      fail(rc);
+      return rc;
+    }
+  log_size_ += b.size();
+  ++log_sequence_;
+  changed_ = true;
+  return err::kOk;
+}
+
+int FileImpl::checkpoint(bool final) {
+  if (!changed_) return err::kOk;
+  const bool sync = durable() || final;
+  Header next = header_;
+  ++next.generation;
+  int rc = err::kOk;
+  for (auto& k : keys_)
+    if ((rc = k->checkpoint(next.generation, sync))) break;
+  if (rc == err::kOk && sync) rc = data_->sync();
+  if (rc == err::kOk) rc = write_header(next, false);
+  if (rc == err::kOk && sync) rc = data_->sync();
+  if (rc) {
+    fail(rc);
+    return rc;
+  }
+  header_ = next;
+  // From here the log is stale (it names the previous generation); emptying
+  // it only saves the next open from reading it.
+  rc = log_->truncate(0);
+  if (rc == err::kOk && sync) rc = log_->sync();
+  if (rc) {
+    fail(rc);
+    return rc;
+  }
+  log_size_ = 0;
+  log_sequence_ = 0;
+  changed_ = false;
+  return err::kOk;
+}
+
+void FileImpl::make_entry(int key, const std::uint8_t* record, Position slot,
+                          std::uint8_t* out) const {
+  const schema::KeyDef& k = def_.keys[key];
+  schema::normalise(def_, k, record, out);
+  put32be(out + schema::key_bytes(def_, k), slot);
+}
+
+// Whether another record than self has the entry's key value.
+int FileImpl::unique_clash(int key, const std::uint8_t* entry, Position self, bool& clash) {
+  clash = false;
+  std::size_t kb = schema::key_bytes(def_, def_.keys[key]);
+  std::uint8_t probe[schema::kMaxEntry];
+  std::memcpy(probe, entry, kb);
+  std::memset(probe + kb, 0, 4);
+  KeyTree::Iter it;
+  if (int rc = keys_[key]->lower_bound(probe, it)) return rc;
+  while (it.valid()) {
+    std::uint8_t found[schema::kMaxEntry];
+    if (int rc = keys_[key]->entry(it, found)) return rc;
+    if (std::memcmp(found, probe, kb) != 0) return err::kOk;
+    if (get32be(found + kb) != self) {
+      clash = true;
+      return err::kOk;
+    }
+    if (int rc = keys_[key]->next(it)) return rc;
+  }
+  return err::kOk;
+}
+
+int FileImpl::add() {
+  if (int rc = writable()) return rc;
+  const std::uint8_t* image = buffer_;
+  std::uint8_t entries[schema::kMaxKeys][schema::kMaxEntry];
+  Position slot = header_.free_head ? header_.free_head : header_.slot_count + 1;
+  if (slot == 0) return err::kDiskFull;  // every slot number in use
+  for (int k = 0; k < def_.key_count; ++k) {
+    make_entry(k, image, slot, entries[k]);
+    if (!def_.keys[k].unique) continue;
+    bool clash = false;
+    if (int rc = unique_clash(k, entries[k], 0, clash)) return rc;
+    if (clash) return err::kDuplicateKey;
+  }
+  std::uint32_t next_free = 0;
+  if (header_.free_head) {
+    bool live = false;
+    if (int rc = read_slot(slot, live, nullptr, &next_free)) return rc;
+    if (live || next_free > header_.slot_count) return err::kInvalidDataFile;
+  }
+  if (int rc = log_append(kLogWrite, slot, image)) return rc;
+  // Committed: what follows only brings the data file and keys in line.
+  int rc = write_slot(slot, image, 0);
+  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) rc = keys_[k]->insert(entries[k]);
+  if (rc) {
+    fail(rc);
+    return rc;
+  }
+  if (slot > header_.slot_count) header_.slot_count = slot;
+  else header_.free_head = next_free;
+  ++header_.live;
+  current_ = slot;
+  if (log_size_ > kLogBound) return checkpoint(false);
+  return err::kOk;
+}
+
+int FileImpl::put() {
+  if (int rc = writable()) return rc;
+  if (!current_) return err::kRecordNotAvailable;
+  std::vector<std::uint8_t> old(def_.length);
+  bool live = false;
+  if (int rc = read_slot(current_, live, old.data(), nullptr)) return rc;
+  if (!live) return err::kRecordNotAvailable;
+  const std::uint8_t* image = buffer_;
+  std::uint8_t before[schema::kMaxKeys][schema::kMaxEntry];
+  std::uint8_t after[schema::kMaxKeys][schema::kMaxEntry];
+  bool moved[schema::kMaxKeys];
+  for (int k = 0; k < def_.key_count; ++k) {
+    make_entry(k, old.data(), current_, before[k]);
+    make_entry(k, image, current_, after[k]);
+    moved[k] = std::memcmp(before[k], after[k], keys_[k]->entry_length()) != 0;
+    if (!moved[k] || !def_.keys[k].unique) continue;
+    bool clash = false;
+    if (int rc = unique_clash(k, after[k], current_, clash)) return rc;
+    if (clash) return err::kDuplicateKey;
+  }
+  if (int rc = log_append(kLogWrite, current_, image)) return rc;
+  int rc = write_slot(current_, image, 0);
+  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
+    if (!moved[k]) continue;
+    rc = keys_[k]->erase(before[k]);
+    if (rc == err::kOk) rc = keys_[k]->insert(after[k]);
+  }
+  if (rc) {
+    fail(rc);
+    return rc;
+  }
+  if (log_size_ > kLogBound) return checkpoint(false);
+  return err::kOk;
+}
+
+int FileImpl::remove() {
+  if (int rc = writable()) return rc;
+  if (!current_) return err::kRecordNotAvailable;
+  std::vector<std::uint8_t> old(def_.length);
+  bool live = false;
+  if (int rc = read_slot(current_, live, old.data(), nullptr)) return rc;
+  if (!live) return err::kRecordNotAvailable;
+  if (int rc = log_append(kLogFree, current_, nullptr)) return rc;
+  int rc = write_slot(current_, nullptr, header_.free_head);
+  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
+    std::uint8_t entry[schema::kMaxEntry];
+    make_entry(k, old.data(), current_, entry);
+    rc = keys_[k]->erase(entry);
+  }
+  if (rc) {
+    fail(rc);
+    return rc;
+  }
+  header_.free_head = current_;
+  --header_.live;
+  current_ = 0;
+  if (log_size_ > kLogBound) return checkpoint(false);
+  return err::kOk;
+}
+
+void FileImpl::clear() { schema::clear_record(def_, buffer_); }
+
+// ---- Reading ----
+
+void FileImpl::set_order(int key, bool from_buffer) {
+  order_ = key;
+  pos_ = ReadPos{};
+  if (key >= 0 && from_buffer) {
+    pos_.kind = ReadPos::kGap;
+    make_entry(key, buffer_, 0, pos_.bytes);
+  }
+}
+
+// The entry next to the position, forward or back; an invalid Iter when
+// there is none. From the start, forward is the first entry and back the
+// last.
+int FileImpl::step_from(bool forward, KeyTree::Iter& it) {
+  KeyTree& tree = *keys_[order_];
+  it = KeyTree::Iter{};
+  if (pos_.kind == ReadPos::kStart) return forward ? tree.first(it) : tree.last(it);
+  if (pos_.kind == ReadPos::kEntry && pos_.version == tree.version() && pos_.it.valid()) {
+    it = pos_.it;
+    return forward ? tree.next(it) : tree.prev(it);
+  }
+  if (int rc = tree.lower_bound(pos_.bytes, it)) return rc;
+  if (!forward) return tree.prev(it);
+  if (pos_.kind == ReadPos::kGap || !it.valid()) return err::kOk;
+  std::uint8_t found[schema::kMaxEntry];
+  if (int rc = tree.entry(it, found)) return rc;
+  if (std::memcmp(found, pos_.bytes, tree.entry_length()) == 0) return tree.next(it);
+  return err::kOk;
+}
+
+// The live slot after (before) `after`, 0 when none.
+int FileImpl::next_live(Position after, bool forward, Position& slot) {
+  slot = 0;
+  Position s = after;
+  while (forward ? s < header_.slot_count : s > 1) {
+    s = forward ? s + 1 : s - 1;
+    if (s > header_.slot_count) break;
+    bool live = false;
+    if (int rc = read_slot(s, live, nullptr, nullptr)) return rc;
+    if (live) {
+      slot = s;
+      return err::kOk;
+    }
+  }
+  return err::kOk;
+}
+
+int FileImpl::slot_step_from(bool forward, Position& slot) {
+  if (pos_.kind == ReadPos::kStart)
+    return next_live(forward ? 0 : header_.slot_count + 1, forward, slot);
+  Position at = get32be(pos_.bytes);
+  if (pos_.kind == ReadPos::kGap && forward) at = at ? at - 1 : 0;
+  return next_live(at, forward, slot);
+}
+
+int FileImpl::land(const KeyTree::Iter& it) {
+  KeyTree& tree = *keys_[order_];
+  if (int rc = tree.entry(it, pos_.bytes)) return rc;
+  pos_.kind = ReadPos::kEntry;
+  pos_.it = it;
+  pos_.version = tree.version();
+  return err::kOk;
+}
+
+int FileImpl::read_entry_record(const KeyTree::Iter& it) {
+  std::uint8_t e[schema::kMaxEntry];
+  KeyTree& tree = *keys_[order_];
+  if (int rc = tree.entry(it, e)) return rc;
+  Position slot = get32be(e + tree.entry_length() - 4);
+  bool live = false;
+  std::vector<std::uint8_t> record(def_.length);
+  if (int rc = read_slot(slot, live, record.data(), nullptr)) return rc;
+  if (!live) return err::kInvalidKeyFile;  // the key names a record that is not there
+  std::memcpy(buffer_, record.data(), def_.length);
+  current_ = slot;
+  std::memcpy(pos_.bytes, e, tree.entry_length());
+  pos_.kind = ReadPos::kEntry;
+  pos_.it = it;
+  pos_.version = tree.version();
+  return err::kOk;
+}
+
+int FileImpl::next() {
+  if (!open_) return err::kFileNotOpen;
+  if (order_ < 0) {
+    Position slot = 0;
+    if (int rc = slot_step_from(true, slot)) return rc;
+    if (!slot) return err::kRecordNotAvailable;
+    bool live = false;
+    if (int rc = read_slot(slot, live, buffer_, nullptr)) return rc;
+    current_ = slot;
+    pos_.kind = ReadPos::kEntry;
+    put32be(pos_.bytes, slot);
+    return err::kOk;
+  }
+  KeyTree::Iter it;
+  if (int rc = step_from(true, it)) return rc;
+  if (!it.valid()) return err::kRecordNotAvailable;
+  return read_entry_record(it);
+}
+
+int FileImpl::previous() {
+  if (!open_) return err::kFileNotOpen;
+  if (order_ < 0) {
+    Position slot = 0;
+    if (int rc = slot_step_from(false, slot)) return rc;
+    if (!slot) return err::kRecordNotAvailable;
+    bool live = false;
+    if (int rc = read_slot(slot, live, buffer_, nullptr)) return rc;
+    current_ = slot;
+    pos_.kind = ReadPos::kEntry;
+    put32be(pos_.bytes, slot);
+    return err::kOk;
+  }
+  KeyTree::Iter it;
+  if (int rc = step_from(false, it)) return rc;
+  if (!it.valid()) return err::kRecordNotAvailable;
+  return read_entry_record(it);
+}
+
+int FileImpl::end_of_file(bool& at_end) {
+  at_end = true;
+  if (!open_) return err::kFileNotOpen;
+  if (order_ < 0) {
+    Position slot = 0;
+    int rc = slot_step_from(true, slot);
+    at_end = slot == 0;
+    return rc;
+  }
+  KeyTree::Iter it;
+  int rc = step_from(true, it);
+  at_end = !it.valid();
+  return rc;
+}
+
+int FileImpl::beginning_of_file(bool& at_beginning) {
+  at_beginning = true;
+  if (!open_) return err::kFileNotOpen;
+  if (order_ < 0) {
+    Position slot = 0;
+    int rc = slot_step_from(false, slot);
+    at_beginning = slot == 0;
+    return rc;
+  }
+  KeyTree::Iter it;
+  int rc = step_from(false, it);
+  at_beginning = !it.valid();
+  return rc;
+}
+
+int FileImpl::skip(long count) {
+  if (!open_) return err::kFileNotOpen;
+  if (count == 0) return err::kOk;
+  const bool forward = count > 0;
+  std::uint64_t magnitude = forward ? static_cast<std::uint64_t>(count)
+                                    : 0 - static_cast<std::uint64_t>(count);
+  std::uint32_t steps = magnitude > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(magnitude);
+  // From the start, a backward skip counts from the last entry: skip(-k)
+  // leaves next() to read the k-th entry from the end.
+  const bool from_last = !forward && pos_.kind == ReadPos::kStart;
+
+  if (order_ < 0) {
+    Position slot = 0;
+    if (int rc = slot_step_from(forward, slot)) return rc;
+    std::uint32_t left = from_last ? steps : steps - 1;
+    if (!slot) {
+      if (forward) {
+        // Past the end: rest on the last record, if there is one.
+        if (int rc = next_live(header_.slot_count + 1, false, slot)) return rc;
+        if (slot) {
+          pos_.kind = ReadPos::kEntry;
+          put32be(pos_.bytes, slot);
+        }
+      } else {
+        pos_.kind = ReadPos::kGap;
+        put32be(pos_.bytes, 0);
+      }
+      return err::kOk;
+    }
+    while (left > 0) {
+      Position s = 0;
+      if (int rc = next_live(slot, forward, s)) return rc;
+      if (!s) break;
+      slot = s;
+      --left;
+    }
+    if (!forward && left > 0) {
+      pos_.kind = ReadPos::kGap;
+      put32be(pos_.bytes, 0);
+    } else {
+      pos_.kind = ReadPos::kEntry;
+      put32be(pos_.bytes, slot);
+    }
+    return err::kOk;
+  }
+
+  KeyTree& tree = *keys_[order_];
+  KeyTree::Iter it;
+  if (int rc = step_from(forward, it)) return rc;
+  if (!it.valid()) {
+    if (forward) {
+      if (int rc = tree.last(it)) return rc;
+      if (it.valid()) return land(it);
+    } else {
+      pos_ = ReadPos{};
+      pos_.kind = ReadPos::kGap;  // before the first entry
+    }
+    return err::kOk;
+  }
+  std::uint32_t left = from_last ? steps : steps - 1;
+  std::uint32_t moved = 0;
+  if (left) {
+    if (int rc = forward ? tree.advance(it, left, moved) : tree.retreat(it, left, moved))
+      return rc;
+  }
+  if (!forward && moved < left) {
+    pos_ = ReadPos{};
+    pos_.kind = ReadPos::kGap;
+    return err::kOk;
+  }
+  return land(it);
+}
+
+int FileImpl::get(int key) {
+  if (!open_) return err::kFileNotOpen;
+  KeyTree& tree = *keys_[key];
+  std::size_t kb = schema::key_bytes(def_, def_.keys[key]);
+  std::uint8_t probe[schema::kMaxEntry];
+  make_entry(key, buffer_, 0, probe);
+  KeyTree::Iter it;
+  if (int rc = tree.lower_bound(probe, it)) return rc;
+  if (!it.valid()) return err::kRecordNotFound;
+  std::uint8_t found[schema::kMaxEntry];
+  if (int rc = tree.entry(it, found)) return rc;
+  if (std::memcmp(found, probe, kb) != 0) return err::kRecordNotFound;
+  Position slot = get32be(found + kb);
+  std::vector<std::uint8_t> record(def_.length);
+  bool live = false;
+  if (int rc = read_slot(slot, live, record.data(), nullptr)) return rc;
+  if (!live) return err::kInvalidKeyFile;
+  std::memcpy(buffer_, record.data(), def_.length);
+  current_ = slot;
+  return err::kOk;
+}
+
+int FileImpl::get(Position position) {
+  if (!open_) return err::kFileNotOpen;
+  std::vector<std::uint8_t> record(def_.length);
+  bool live = false;
+  if (int rc = read_slot(position, live, record.data(), nullptr)) return rc;
+  if (!live) return err::kRecordNotFound;
+  std::memcpy(buffer_, record.data(), def_.length);
+  current_ = position;
+  return err::kOk;
+}
+
+// ---- File and Key ----
+
+File::File(int index) : index_(index), impl_(std::make_unique<FileImpl>(index)) {}
+File::~File() = default;
+
+const char* File::name() const { return impl_->def().name; }
+const char* File::data_file_name() const { return impl_->def().data_file; }
+const char* File::prefix() const { return impl_->def().prefix; }
+std::size_t File::record_length() const { return impl_->def().length; }
+unsigned char* File::buffer() const { return schema::buffer_of(index_); }
+int File::key_count() const { return impl_->def().key_count; }
+Key& File::key(int i) const { return schema::key_object(index_, i); }
+bool File::is_open() const { return impl_->is_open(); }
+
+void File::open() { set_outcome(impl_->open()); }
+void File::create() { set_outcome(impl_->create()); }
+void File::build() { set_outcome(impl_->build()); }
+void File::close() { set_outcome(impl_->close()); }
+
+void File::set_order(Key& key) {
+  if (&key.file() != this) {
+    set_outcome(err::kInvalidRecordDecl);
+    return;
+  }
+  impl_->set_order(key.index(), false);
+  set_outcome(impl_->is_open() ? err::kOk : err::kFileNotOpen);
+}
+void File::set_order(Key& key, FromBuffer) {
+  if (&key.file() != this) {
+    set_outcome(err::kInvalidRecordDecl);
+    return;
+  }
+  impl_->set_order(key.index(), true);
+  set_outcome(impl_->is_open() ? err::kOk : err::kFileNotOpen);
+}
+void File::set_order() {
+  impl_->set_order(-1, false);
+  set_outcome(impl_->is_open() ? err::kOk : err::kFileNotOpen);
+}
+
+void File::next() { set_outcome(impl_->next()); }
+void File::previous() { set_outcome(impl_->previous()); }
+bool File::end_of_file() const {
+  bool at = true;
+  set_outcome(impl_->end_of_file(at));
+  return at;
+}
+bool File::beginning_of_file() const {
+  bool at = true;
+  set_outcome(impl_->beginning_of_file(at));
+  return at;
+}
+void File::skip(long count) { set_outcome(impl_->skip(count)); }
+void File::get(Key& key) {
+  if (&key.file() != this) {
+    set_outcome(err::kInvalidRecordDecl);
+    return;
+  }
+  set_outcome(impl_->get(key.index()));
+}
+void File::get(Position position) { set_outcome(impl_->get(position)); }
+Position File::position() const { return impl_->position(); }
+std::uint32_t File::records() const { return impl_->records(); }
+void File::add() { set_outcome(impl_->add()); }
+void File::put() { set_outcome(impl_->put()); }
+void File::remove() { set_outcome(impl_->remove()); }
+void File::clear() {
+  impl_->clear();
+  set_outcome(err::kOk);
+}
+
+const char* Key::name() const { return file_->impl()->def().keys[index_].name; }
+bool Key::unique() const { return file_->impl()->def().keys[index_].unique; }
+std::uint32_t Key::records() const { return file_->impl()->key_entries(index_); }
+
+}  // namespace store
