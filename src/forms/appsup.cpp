@@ -184,7 +184,7 @@ constexpr FieldDef kFields[] = {
               .var = text_var(CPR.CAMPSITE), .picture = pic::text(20), .attr = kFrame,
               .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
     /* 25 */ {.kind = FieldKind::kHidden, .row = 20, .col = 66},
-    /* 26 */ {.kind = FieldKind::kChoice, .row = 20, .col = 66, .items = kDeleteItems},
+    /* 26 */ {.kind = FieldKind::kChoice, .row = 20, .col = 66, .items = kDeleteItems, .back = 1},
 };
 
 constexpr LookupDef kPackLookup{

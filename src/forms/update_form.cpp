@@ -204,8 +204,10 @@ bool FormRun::back_on_current_record() {
 }
 
 Outcome FormRun::write_check() {
-  // Arriving here backwards (Esc or Up on the delete field), or in delete
-  // mode without the confirmation, is arriving on the start field.
+  // The delete field backs out to the start field, so input should never
+  // arrive here backwards; should it (Esc or Up), or in delete mode without
+  // the confirmation, it counts as arriving on the start field and nothing
+  // is written.
   if (key_ == key::kEsc || key_ == key::kUp ||
       (WRK.ACTION == action::kDelete && !delete_confirmed_))
     return start_check();

@@ -7,7 +7,8 @@
 //   fields 2 .. n-2      entry and choice fields bound to record fields
 //   field n-1            write field (hidden), check kWrite
 //   field n              delete field: a choice field with one empty item at
-//                        the write field's place, check kDelete
+//                        the write field's place, backing out to field 1,
+//                        check kDelete
 // The caller sets WRK.ACTION to 1 (add), 2 (change) or 3 (delete) and puts
 // the record in the file's buffer (for a change or delete, as the file's
 // current record). The form answers WRK.ACTION 0 when it wrote and leaves the
@@ -114,7 +115,7 @@ constexpr bool well_formed(const FormDef& f) {
   if (del.kind != FieldKind::kChoice || f.checks[n - 1].kind != CheckKind::kDelete) return false;
   if (del.items.size() != 1 || del.items[0].text[0] != '\0') return false;
   if (del.row != write.row || del.col != write.col) return false;
-  if (del.var.type != screen::VarType::kNone) return false;
+  if (del.var.type != screen::VarType::kNone || del.back != 1) return false;
 
   for (std::size_t i = 0; i < n; ++i) {
     const screen::FieldDef& field = s.fields[i];
