@@ -88,23 +88,26 @@ constexpr bool inside(const screen::ScreenDef& s, int row, int col, int length) 
   return row >= 1 && row <= s.rows && col >= 1 && col + length - 1 <= s.cols;
 }
 constexpr bool same_type(const screen::Var& a, const screen::Var& b) {
-  return a.type != screen::VarType::kNone && a.type == b.type && a.p != nullptr &&
-         b.p != nullptr;
+  return a.type != screen::VarType::kNone && a.type == b.type;
 }
+// Cells a field covers: an entry field its picture's width, a choice field's
+// own cell its variable's width.
 constexpr int field_width(const screen::FieldDef& f) {
-  return f.kind == screen::FieldKind::kEntry ? f.picture.width : 1;
+  if (f.kind == screen::FieldKind::kEntry) return f.picture.width;
+  return f.var.size > 0 ? f.var.size : 1;
 }
 }  // namespace detail
 
 // True when the fields follow the layout above, every entry and choice field
-// has a variable and a check that fits it, every lookup names a file, a key,
-// a table and a key field of the field's type, and every text, field, choice
-// item and the message field lie inside the window.
+// has a variable and a check that fits it, every lookup names a table and a
+// key field of the field's type, and every text, field, choice item and the
+// message field lie inside the window. (Addresses of the store's files, keys
+// and buffers are not compared here: a sanitizer build cannot fold that.)
 constexpr bool well_formed(const FormDef& f) {
   using screen::FieldKind;
   const screen::ScreenDef& s = f.screen;
   const std::size_t n = s.fields.size();
-  if (f.file == nullptr || n < 4 || f.checks.size() != n) return false;
+  if (n < 4 || f.checks.size() != n) return false;
   if (!detail::inside(s, kMessageRow, f.message_col, kMessageWidth)) return false;
 
   const screen::FieldDef& start = s.fields[0];
@@ -125,7 +128,7 @@ constexpr bool well_formed(const FormDef& f) {
       if (!detail::inside(s, item.row, item.col, detail::text_length(item.text))) return false;
     if (i == 0 || i >= n - 2) continue;
     if (field.kind != FieldKind::kEntry && field.kind != FieldKind::kChoice) return false;
-    if (field.var.type == screen::VarType::kNone || field.var.p == nullptr) return false;
+    if (field.var.type == screen::VarType::kNone) return false;
     if (field.kind == FieldKind::kChoice) {
       if (field.items.empty() || field.var.type != screen::VarType::kText) return false;
       for (const screen::ChoiceItem& item : field.items)
@@ -138,14 +141,11 @@ constexpr bool well_formed(const FormDef& f) {
         return false;
       case CheckKind::kLookupAlways:
       case CheckKind::kLookupWhenNotBlank:
-        if (check.lookup == nullptr || check.lookup->file == nullptr ||
-            check.lookup->key == nullptr || check.lookup->table == nullptr ||
+        if (check.lookup == nullptr || check.lookup->table == nullptr ||
             !detail::same_type(field.var, check.lookup->key_field))
           return false;
         break;
       case CheckKind::kUniqueKey:
-        if (check.unique == nullptr) return false;
-        break;
       case CheckKind::kNone:
       case CheckKind::kRequired:
         break;
