@@ -192,6 +192,20 @@ TEST_F(AppsupTest, PackNotOnFileIsPickedInPackLookup) {
   EXPECT_EQ(WRK.ACTION, store::action::kAdd);
 }
 
+TEST_F(AppsupTest, EscInPackLookupDuringCtrlEnterStillWritesTheTypedPack) {
+  tables::register_procedures();
+  forms::register_procedures();
+  start_add_complete();
+  CPR.PACK = 123;  // not on file
+  // Esc leaves PACKLOOKUP without a pick; the pass goes on and writes.
+  term.key(key::kCtrlEnter).key(key::kEsc);
+  ASSERT_TRUE(run("APPSUP"));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(WRK.ACTION, 0);
+  ASSERT_TRUE(read_camper(kCamperNumber));
+  EXPECT_EQ(CPR.PACK.get(), 123);
+}
+
 TEST_F(AppsupTest, CtrlEnterAfterTheNamesLooksUpThePackThenStopsOnMedicalAlert) {
   struct Case {
     const char* name;
