@@ -29,7 +29,9 @@
 // ours / SQLite), each followed by a "#" line of detail (range, syncs,
 // memory), then "#" lines that check the goals, and last "worst ratio: R".
 //
-// Usage: store_bench [--quick] [--rounds N] [--dir FOLDER] [--keep]
+// Usage: store_bench [--quick] [--rounds N] [--dir FOLDER] [--keep] [--only NAME-PART]
+//   --only measures just the workloads whose name holds NAME-PART (the adds
+//   that make their files still run, once); for profiling one workload.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -126,6 +128,7 @@ struct Settings {
   bool keep = false;
   int rounds = 0;             // 0: the mode's own
   std::string base = "/tmp";  // the run's temporary folder goes in here
+  std::string only;           // measure only the workloads whose name holds this
   std::uint64_t seed = 0x484F4C4C4F57ull;
   std::size_t lookups = 100000;    // get by key, each key
   std::size_t pages = 2000;        // page moves
@@ -1219,14 +1222,35 @@ struct Work {
 
 // Runs the rounds of one workload, alternating the sides, and prints a line
 // for each of its phases.
-void measure(const Work& w, int rounds) {
+std::string line_name(const std::string& file, const std::string& work, std::size_t size) {
+  return file + "." + work + "." + size_label(size);
+}
+
+bool selected(const std::string& name) {
+  return g_settings.only.empty() || name.find(g_settings.only) != std::string::npos;
+}
+
+// A workload left out by --only that later ones need (the adds that make the
+// files) still runs, once and silently.
+void measure(const Work& w, int rounds, bool needed = false) {
   std::vector<Line> lines(w.works.size());
+  bool wanted = false;
   for (std::size_t p = 0; p < lines.size(); ++p) {
     lines[p].work = w.works[p];
     lines[p].file = w.file;
     lines[p].size = w.size;
     lines[p].goal = w.goals[p];
-    lines[p].name = w.file + "." + w.works[p] + "." + size_label(w.size);
+    lines[p].name = line_name(w.file, w.works[p], w.size);
+    wanted = wanted || selected(lines[p].name);
+  }
+  if (!wanted) {
+    if (!needed) return;
+    Result a = in_child(w.ours), b = in_child(w.sqlite);
+    if (!a.ok || !b.ok) {
+      std::printf("# %s: failed: %s\n", lines[0].name.c_str(), a.ok ? b.error : a.error);
+      g_failed = true;
+    }
+    return;
   }
   std::fprintf(stderr, "store_bench: %s ...\n", lines[0].name.c_str());
   for (int r = 0; r < rounds; ++r) {
@@ -1307,16 +1331,20 @@ long baseline_rss_kb() {
 void run_size(const DataSet& ds, std::size_t n, int rounds) {
   const Settings& s = g_settings;
   std::size_t opens = s.opens;
+  const char* works[] = {"add", "open_close", ds.lookups[0].label, ds.lookups[1].label, "scan", "page", "build"};
+  bool any = false;
+  for (const char* w : works) any = any || selected(line_name(ds.name, w, n));
+  if (!any) return;
   measure({ds.name, n, {"add"}, {Goal::kAtMostHalf}, false,
            [&] { return ours_add(ds, n); }, [&] { return sqlite_add(ds, n); }},
-          rounds);
+          rounds, true);
   if (g_failed) return;
   static std::vector<std::string> planned;
   if (std::find(planned.begin(), planned.end(), ds.name) == planned.end()) {
     planned.push_back(ds.name);
     print_plans(ds, n);
   }
-  measure({ds.name, n, {"open_close_x" + std::to_string(opens)}, {Goal::kAtMostOne}, false,
+  measure({ds.name, n, {"open_close"}, {Goal::kAtMostOne}, false,
            [&] { return ours_open(ds, n, opens); }, [&] { return sqlite_open(ds, n, opens); }},
           rounds);
   for (const Lookup& lk : ds.lookups) {
@@ -1374,7 +1402,7 @@ void print_goals(long baseline_kb) {
     const Line* oa = nullptr;
     const Line* ob = nullptr;
     for (const Line& l : g_lines) {
-      if (l.file != "staffer" || l.work.rfind("open_close", 0) != 0) continue;
+      if (l.file != "staffer" || l.work != "open_close") continue;
       if (l.size == small) oa = &l;
       if (l.size == large) ob = &l;
     }
@@ -1407,7 +1435,7 @@ void print_goals(long baseline_kb) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: store_bench [--quick] [--rounds N] [--dir FOLDER] [--keep]\n");
+  std::fprintf(stderr, "usage: store_bench [--quick] [--rounds N] [--dir FOLDER] [--keep] [--only NAME-PART]\n");
   return 2;
 }
 
@@ -1424,6 +1452,8 @@ int main(int argc, char** argv) {
     } else if (a == "--rounds" && i + 1 < argc) {
       s.rounds = std::atoi(argv[++i]);
       if (s.rounds < 1) return usage();
+    } else if (a == "--only" && i + 1 < argc) {
+      s.only = argv[++i];
     } else if (a == "--dir" && i + 1 < argc) {
       s.base = argv[++i];
     } else {
@@ -1431,16 +1461,21 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<std::size_t> staffer_sizes = {1000, 100000, 1000000};
-  int rounds = s.rounds ? s.rounds : 5;
-  int large_rounds = s.rounds ? s.rounds : 3;
   if (s.quick) {
     staffer_sizes = {1000, 100000};
-    rounds = large_rounds = s.rounds ? s.rounds : 3;
     s.lookups = 20000;
     s.pages = 500;
     s.opens = 20;
     s.durable_ops = 300;
   }
+  // Small files take milliseconds, where one slow sync of the host moves a
+  // median of few rounds; they get more rounds, since they cost little.
+  auto rounds_for = [&](std::size_t n) {
+    if (s.rounds) return s.rounds;
+    if (n <= 1000) return s.quick ? 7 : 11;
+    if (n <= 100000) return s.quick ? 3 : 5;
+    return 3;
+  };
 
   std::string tmpl = s.base + "/hollow-bench-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -1451,10 +1486,10 @@ int main(int argc, char** argv) {
   }
   g_run_dir = buf.data();
 
-  std::printf("# store_bench: sqlite %s; %s; rounds %d (%d at 1e6); %zu look-ups a key, %zu page moves of %zu rows,"
-              " %zu durable operations of each kind; folder %s\n",
-              sqlite3_libversion(), s.quick ? "quick" : "full", rounds, large_rounds, s.lookups, s.pages, kPageRows,
-              s.durable_ops, g_run_dir.c_str());
+  std::printf("# store_bench: sqlite %s; %s; rounds %d at 1e3, %d at 1e5, %d at 1e6; %zu look-ups a key, %zu page"
+              " moves of %zu rows, %zu open-and-close pairs, %zu durable operations of each kind; folder %s\n",
+              sqlite3_libversion(), s.quick ? "quick" : "full", rounds_for(1000), rounds_for(100000),
+              rounds_for(1000000), s.lookups, s.pages, kPageRows, s.opens, s.durable_ops, g_run_dir.c_str());
   long baseline = baseline_rss_kb();
 
   DataSet camper = make_camper();
@@ -1465,11 +1500,11 @@ int main(int argc, char** argv) {
   measure({camper.name, ops, {"durable_add", "durable_put", "durable_delete"},
            {Goal::kAtMostOne, Goal::kAtMostOne, Goal::kAtMostOne}, false,
            [&] { return ours_durable(camper, ops); }, [&] { return sqlite_durable(camper, ops); }},
-          rounds);
-  if (!g_failed) run_size(camper, camper.max_records, rounds);
+          rounds_for(ops));
+  if (!g_failed) run_size(camper, camper.max_records, rounds_for(camper.max_records));
   for (std::size_t n : staffer_sizes) {
     if (g_failed) break;
-    run_size(staffer, n, n >= 1000000 ? large_rounds : rounds);
+    run_size(staffer, n, rounds_for(n));
   }
 
   print_goals(baseline);
