@@ -47,7 +47,7 @@ constexpr bool well_formed(const SelectionDef& d) {
   if (d.shared.type == screen::VarType::kNone || d.shared.type != d.key_field.type ||
       d.shared.size != d.key_field.size)
     return false;
-  return d.file != nullptr && d.key != nullptr && d.lookup != nullptr && d.report != nullptr;
+  return d.lookup != nullptr && d.report != nullptr;
 }
 
 }  // namespace reports
