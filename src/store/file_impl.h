@@ -14,12 +14,17 @@
 
 namespace store {
 
-// Page cache of one file's keys together, shared out among its keys.
-constexpr std::size_t kCachePagesPerFile = 4096;
-// The log is checkpointed when it grows past this many bytes.
-constexpr std::uint64_t kLogBound = 4u << 20;
-// Memory for sorting entries while keys are rebuilt, all keys together.
-constexpr std::size_t kRebuildMemory = 64u << 20;
+// Bounds of the store's memory and log; tests lower them to reach
+// evictions, checkpoints and spilled sort runs with few records.
+struct Tuning {
+  // Key pages cached for one file, shared out among its keys.
+  std::size_t cache_pages_per_file = 4096;
+  // The log is checkpointed when it grows past this many bytes.
+  std::uint64_t log_bound = 4u << 20;
+  // Memory for sorting entries while keys are rebuilt, all keys together.
+  std::size_t rebuild_memory = 64u << 20;
+};
+Tuning& tuning();
 
 bool durable();
 

@@ -145,7 +145,7 @@ int FileImpl::rebuild_keys() {
     ks.entry_length = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
     ks.stride = (ks.entry_length + 7) / 8 * 8;
     std::size_t want = std::max<std::size_t>(1, header_.live);
-    ks.capacity = std::max<std::size_t>(1024, kRebuildMemory / keys / ks.stride);
+    ks.capacity = std::max<std::size_t>(64, tuning().rebuild_memory / keys / ks.stride);
     ks.capacity = std::min(ks.capacity, want);
     ks.buffer.assign(ks.capacity * ks.stride, 0);
     ks.runs_path = key_path(k, ".RUN");
@@ -172,8 +172,8 @@ int FileImpl::rebuild_keys() {
       for (int k = 0; k < keys && rc == err::kOk; ++k) {
         KeySort& ks = sorts[k];
         if (ks.count == ks.capacity) {
-          if (ks.capacity < kRebuildMemory / keys / ks.stride) {
-            ks.capacity = std::min(ks.capacity * 2, kRebuildMemory / keys / ks.stride);
+          if (ks.capacity < tuning().rebuild_memory / keys / ks.stride) {
+            ks.capacity = std::min(ks.capacity * 2, tuning().rebuild_memory / keys / ks.stride);
             ks.buffer.resize(ks.capacity * ks.stride, 0);
           } else if ((rc = spill(env, ks))) {
             break;

@@ -92,6 +92,11 @@ const std::string& directory() { return folder(); }
 void set_durable(bool on) { durable_flag() = on; }
 bool durable() { return durable_flag(); }
 
+Tuning& tuning() {
+  static Tuning t;
+  return t;
+}
+
 void close_all() {
   for (int i = 0; i < kFileCount; ++i)
     if (all_files()[i]->is_open()) all_files()[i]->close();
@@ -344,7 +349,7 @@ int FileImpl::recount() {
 int FileImpl::open_keys() {
   keys_.clear();
   int damaged = 0, stale = 0, other = 0;
-  std::size_t cache = std::max<std::size_t>(16, kCachePagesPerFile / def_.key_count);
+  std::size_t cache = std::max<std::size_t>(16, tuning().cache_pages_per_file / def_.key_count);
   for (int k = 0; k < def_.key_count; ++k) {
     auto tree = std::make_unique<KeyTree>();
     std::uint32_t e = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
@@ -579,7 +584,7 @@ int FileImpl::add() {
   else header_.free_head = next_free;
   ++header_.live;
   current_ = slot;
-  if (log_size_ > kLogBound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint(false);
   return err::kOk;
 }
 
@@ -614,7 +619,7 @@ int FileImpl::put() {
     fail(rc);
     return rc;
   }
-  if (log_size_ > kLogBound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint(false);
   return err::kOk;
 }
 
@@ -639,7 +644,7 @@ int FileImpl::remove() {
   header_.free_head = current_;
   --header_.live;
   current_ = 0;
-  if (log_size_ > kLogBound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint(false);
   return err::kOk;
 }
 
