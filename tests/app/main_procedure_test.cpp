@@ -82,6 +82,7 @@ TEST_F(MainProcedure, StartsInAnEmptyFolderShowsTheMainMenuAndEndsOnEsc) {
   EXPECT_EQ(menu.cells[1][1].attr, 0x1E) << "the screen's own colours, not start-up's";
   EXPECT_EQ(screen_check::text(menu, 25, 1, 2), "╚═") << "row 25 belongs to the menu now";
   // Leaving the menu uncovers the cleared screen.
+  screen::refresh();
   EXPECT_TRUE(blank_rows(term_.shown(), 1, 25)) << term_.dump_text();
 }
 

@@ -14,6 +14,7 @@
 #include "screen/keys.h"
 #include "screen/procedures.h"
 #include "screen/screen.h"
+#include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -241,6 +242,61 @@ TEST_F(StartUp, DamagedFilesStopWithTheStoresReason) {
                                       "'" + std::string(c.prefix) + store::error_text() + "'"))
         << screen_check::text(term_.seen[0], 13, 1, 80);
     store::close_all();
+  }
+}
+
+// A create or a rebuild that fails is not passed over: start-up stops with
+// that operation's reason, and the files after it are never opened.
+TEST_F(StartUp, CreateOrRebuildThatFailsStopsWithItsReason) {
+  struct Case {
+    const char* what;
+    bool rebuild;  // CAMPER's keys lost (else: a first start)
+    const char* message;
+    int stopped_at;  // index of the file that stops start-up
+  };
+  const Case cases[] = {
+      {"the disk fills while PACK is created", false, "'PACK: DISK FULL'", 0},
+      {"the disk fills while CAMPER's keys are rebuilt", true, "'CAMPER: DISK FULL'", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::FaultEnv disk;
+    store::set_env(&disk);
+    testing_support::TempDir dir;
+    if (c.rebuild) {
+      ASSERT_EQ(open_files(), -1);
+      store::CAMPER.clear();
+      store::CPR.LAST = "Smith";
+      store::CPR.CAMPERNUM.set(1);
+      store::CAMPER.add();
+      ASSERT_EQ(store::error_code(), 0) << store::error_text();
+      store::close_all();
+      for (int k = 0; k < store::CAMPER.key_count(); ++k) {
+        const std::string key = store::CAMPER.key(k).name();  // "CPR:ALPHA"
+        const std::string path =
+            store::directory() + "/CAMPER." + key.substr(key.find(':') + 1) + ".KEY";
+        ASSERT_TRUE(disk.exists(path)) << path;
+        disk.remove(path);
+      }
+    }
+    disk.fail_write(1, store::err::kDiskFull, /*sticky=*/true);
+    fresh_terminal();
+    term_.keys({kEnter, kEsc});
+    EXPECT_GT(open_files(), 0);
+
+    ASSERT_EQ(term_.seen.size(), 2u);
+    for (const screen::Display& d : term_.seen)
+      EXPECT_TRUE(screen_check::row_has(d, 13, c.message)) << screen_check::text(d, 13, 1, 80);
+    std::vector<StatusLine> expected = opening_lines(0, c.stopped_at + 1);
+    if (c.rebuild) expected.push_back({centred("REBUILDING KEY FILES FOR CAMPER"), 0x70});
+    EXPECT_EQ(status_lines(term_.frames), expected);
+    for (int i = 0; i < store::kFileCount; ++i) {
+      store::File& f = *store::all_files()[i];
+      EXPECT_EQ(f.is_open(), i < c.stopped_at) << f.name();
+    }
+    disk.clear_faults();
+    store::close_all();
+    store::set_env(nullptr);
   }
 }
 

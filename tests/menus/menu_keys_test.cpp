@@ -142,14 +142,15 @@ TEST_F(MenuTest, StackedMenusUnwindOneEscAtATime) {
   EXPECT_EQ(term_.beeps(), 0);
   ASSERT_EQ(term_.seen.size(), 6u);
   const screen::Display& top = term_.seen[0];
+  const screen::Display& top_on_reports = term_.seen[1];  // after "r"
   const screen::Display& reports = term_.seen[2];
   const screen::Display& campers = term_.seen[3];
   EXPECT_TRUE(screen_check::row_has(reports, 2, "Reports Menu"));
   EXPECT_TRUE(screen_check::row_has(campers, 2, "Camper Reports"));
-  // The camper reports window covers the reports menu; the main menu shows
-  // around both.
-  EXPECT_TRUE(menu_test::same_cells(campers, top, 1, 51, 12, 30));
-  EXPECT_TRUE(menu_test::same_cells(campers, top, 13, 1, 13, 80));
+  // The camper reports window covers the reports menu; the main menu, with
+  // its chosen item, shows around both.
+  EXPECT_TRUE(menu_test::same_cells(campers, top_on_reports, 1, 51, 12, 30));
+  EXPECT_TRUE(menu_test::same_cells(campers, top_on_reports, 13, 1, 13, 80));
   EXPECT_TRUE(menu_test::same_screen(term_.seen[4], reports)) << term_.dump_text();
   EXPECT_TRUE(menu_test::same_screen(term_.seen[5], top)) << term_.dump_text();
 }

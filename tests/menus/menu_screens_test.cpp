@@ -271,6 +271,7 @@ TEST_F(MenuTest, EachMenuScreenMatchesItsLayoutAndLeavesNoTrace) {
       EXPECT_TRUE(menu_test::same_cells(term_.seen[0], bare, rows + 1, 1, 25 - rows, 80));
     }
     EXPECT_FALSE(term_.seen[0].cursor_visible);
+    screen::refresh();
     EXPECT_TRUE(menu_test::same_screen(term_.shown(), bare)) << term_.dump_text();
     EXPECT_EQ(term_.beeps(), 0);
   }
