@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ HelpFile read_help(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::string topic;
+  std::set<std::string> keys;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
@@ -49,7 +52,11 @@ HelpFile read_help(const std::string& text) {
       topic = line.substr(1);
       if (topic.empty() || topic.find(' ') != std::string::npos)
         help.faults.push_back(where + ": bad topic name '" + topic + "'");
-      if (help.topics.count(topic)) help.faults.push_back(where + ": topic " + topic + " twice");
+      // The program tells topics apart by their first 8 characters, in
+      // either letter case.
+      std::string key = topic.substr(0, 8);
+      for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (!keys.insert(key).second) help.faults.push_back(where + ": topic " + key + " twice");
       help.topics[topic];
     } else if (topic.empty()) {
       if (!line.empty() && !line.starts_with("#"))
@@ -63,8 +70,8 @@ HelpFile read_help(const std::string& text) {
 
 TEST(HelpFile, ReaderFindsTheFaultsItLooksFor) {
   const HelpFile help = read_help(
-      "# comment\nstray\n@ONE\ntext\n@ONE\n@BAD NAME\n" + std::string(77, 'x') + "\n\xC3(\n");
-  EXPECT_EQ(help.faults.size(), 5u);
+      "# comment\nstray\n@ONE\ntext\n@one\n@BAD NAME\n@LONGNAME1\n@LONGNAME2\n" + std::string(77, 'x') + "\n\xC3(\n");
+  EXPECT_EQ(help.faults.size(), 6u) << ::testing::PrintToString(help.faults);
   EXPECT_EQ(utf8_columns("\xE2\x95\x94\xE2\x95\x90"), 2);
   EXPECT_EQ(utf8_columns("\xE2\x95"), -1);
 }
