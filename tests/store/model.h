@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,4 +76,121 @@ inline ::testing::AssertionResult matches(store::File& f, const Records& model) 
   return ::testing::AssertionSuccess();
 }
 
+// ---- Planned changes on CAMPER, for tests that stop the store midway ----
+
+struct Change {
+  enum Kind { kAdd, kPut, kRemove } kind = kAdd;
+  store::Position position = 0;  // the record changed or removed
+  Image image;                   // the record written
+};
+
+inline Image random_camper(std::mt19937& rng, int number) {
+  static const char* const kLast[] = {"Smith", "smith", "Jones", "Adams", "Brown", "BROWN", ""};
+  store::CAMPER.clear();
+  store::CPR.CAMPERNUM = number;
+  store::CPR.LAST = kLast[rng() % 7];
+  store::CPR.FIRST = std::string(1 + rng() % 9, static_cast<char>('a' + rng() % 26));
+  store::CPR.PACK = static_cast<int>(rng() % 30);
+  store::CPR.FORMCOLOR = rng() % 2 ? "RED" : "blu";
+  store::CPR.SCHEDULE = std::to_string(rng() % 5);
+  store::CPR.CAMPSITE = rng() % 3 ? "Oak" : "Elm";
+  store::CPR.AMOUNT = static_cast<int>(rng() % 1000);
+  return buffer_image(store::CAMPER);
+}
+
+inline int number_of(const Image& image) {
+  store::CamperRecord r;
+  std::memcpy(&r, image.data(), sizeof r);
+  return static_cast<int>(r.CAMPERNUM.get());
+}
+
+// A change that the store must accept: adds take a registration number not
+// in use.
+inline Change plan(std::mt19937& rng, const Records& model) {
+  Change c;
+  unsigned what = rng() % 10;
+  if (model.empty() || (what < 5 && model.size() < 900)) {
+    std::vector<bool> used(1000);
+    for (auto& [pos, rec] : model) used[number_of(rec)] = true;
+    int n = static_cast<int>(rng() % 999) + 1;
+    while (used[n]) n = n % 999 + 1;
+    c.kind = Change::kAdd;
+    c.image = random_camper(rng, n);
+    return c;
+  }
+  auto it = model.begin();
+  std::advance(it, rng() % model.size());
+  c.position = it->first;
+  if (what < 8) {
+    c.kind = Change::kPut;
+    c.image = random_camper(rng, number_of(it->second));
+  } else {
+    c.kind = Change::kRemove;
+  }
+  return c;
+}
+
+// Makes the change through the store; the code of the call that failed, 0
+// when it was done. added is the new record's position.
+inline int perform(const Change& c, store::Position& added) {
+  using namespace store;
+  added = 0;
+  if (c.kind != Change::kAdd) {
+    CAMPER.get(c.position);
+    if (error_code()) return error_code();
+  }
+  if (c.kind == Change::kRemove) {
+    CAMPER.remove();
+    return error_code();
+  }
+  std::memcpy(CAMPER.buffer(), c.image.data(), c.image.size());
+  if (c.kind == Change::kAdd) CAMPER.add();
+  else CAMPER.put();
+  added = CAMPER.position();
+  return error_code();
+}
+
+inline void commit(const Change& c, store::Position added, Records& model) {
+  if (c.kind == Change::kAdd) model[added] = c.image;
+  else if (c.kind == Change::kPut) model[c.position] = c.image;
+  else model.erase(c.position);
+}
+
+// The records of the open file, read in record order.
+inline Records read_all(store::File& f) {
+  Records out;
+  f.set_order();
+  while (!f.end_of_file()) {
+    f.next();
+    if (store::error_code()) break;
+    out[f.position()] = buffer_image(f);
+  }
+  return out;
+}
+
+// The file holds the model as before the change or as after it.
+inline ::testing::AssertionResult before_or_after(const Records& actual, const Records& before,
+                                                  const Change& c) {
+  if (actual == before) return ::testing::AssertionSuccess();
+  Records after = before;
+  if (c.kind != Change::kAdd) {
+    commit(c, 0, after);
+    if (actual == after) return ::testing::AssertionSuccess();
+  } else if (actual.size() == before.size() + 1) {
+    bool kept = true;
+    Image extra;
+    for (auto& [pos, rec] : actual) {
+      auto b = before.find(pos);
+      if (b == before.end()) extra = rec;
+      else kept &= b->second == rec;
+    }
+    if (kept && extra == c.image) return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "the file holds neither the records before the change nor after it ("
+         << actual.size() << " records, " << before.size() << " before, change kind " << c.kind
+         << ")";
+}
+
 }  // namespace store_model
+
