@@ -20,6 +20,18 @@ MemoryTerminal& MemoryTerminal::type(std::string_view text) {
   return *this;
 }
 
+MemoryTerminal& MemoryTerminal::pause() {
+  script_.push_back(kPause);
+  return *this;
+}
+
+std::size_t MemoryTerminal::pending() const {
+  std::size_t n = 0;
+  for (int k : script_)
+    if (k != kPause) ++n;
+  return n;
+}
+
 void MemoryTerminal::present(const Display& display) {
   shown_ = display;
   ++presents_;
@@ -27,13 +39,14 @@ void MemoryTerminal::present(const Display& display) {
 
 int MemoryTerminal::read_key() {
   waits_.push_back(shown_);
+  while (!script_.empty() && script_.front() == kPause) script_.pop_front();
   if (script_.empty()) throw ScriptExhausted();
   int k = script_.front();
   script_.pop_front();
   return k;
 }
 
-bool MemoryTerminal::key_waiting() { return !script_.empty(); }
+bool MemoryTerminal::key_waiting() { return !script_.empty() && script_.front() != kPause; }
 
 std::string MemoryTerminal::row_text(int r) const { return row_text(shown_, r); }
 

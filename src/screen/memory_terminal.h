@@ -27,7 +27,12 @@ class MemoryTerminal : public Backend {
   MemoryTerminal& keys(std::initializer_list<int> codes);
   MemoryTerminal& key(int code);
   MemoryTerminal& type(std::string_view text);
-  std::size_t pending() const { return script_.size(); }
+  // The keys queued after a pause are typed only once the program waits for
+  // a key: until then key_waiting() is false (a report's keyboard check
+  // leaves them for the caller).
+  MemoryTerminal& pause();
+  // Keys not read yet (pauses not counted).
+  std::size_t pending() const;
 
   int beeps() const { return beeps_; }
   void reset_beeps() { beeps_ = 0; }
@@ -58,6 +63,7 @@ class MemoryTerminal : public Backend {
   bool num_lock() const override { return num_lock_; }
 
  private:
+  static constexpr int kPause = -1;
   std::deque<int> script_;
   std::vector<Display> waits_;
   Display shown_{};

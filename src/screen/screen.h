@@ -143,6 +143,45 @@ enum class FieldKind : std::uint8_t {
   kList,    // a table's list: `rows` rows with a highlight bar `width` wide
 };
 
+// How the fields behave beyond the key tables of the screen conventions:
+//  - Backing out (Esc, Up, a choice field's Shift+Tab before its first item,
+//    a list's Shift+Tab or Left on its top row) moves to the field `back`
+//    names, or the one before; that field is entered with the backing key
+//    as the key that brought input to it. Field 1 with nowhere to go beeps
+//    and goes on.
+//  - Choice fields: the highlight is drawn only while the field has input,
+//    and stays on the item chosen by Enter (or Down at the bottom of a
+//    wrapping menu) until the field is entered again; any other way out
+//    puts the items back in their normal colour. A variable (forms) is shown
+//    in the field's own cell in `attr`; Enter stores the item's text without
+//    its surrounding blanks, and the highlight starts on the item equal to
+//    the variable (blanks round either ignored). Completing without a choice
+//    (Down or Tab past the end of a field that does not wrap) leaves the
+//    variable and gives choice() 0; an alerted key leaves the variable and
+//    choice() gives the previous choice. update() stores only a choice made.
+//  - Entry fields keep their text apart from the variable: Enter and Down
+//    store it (the field then shows the stored value through its picture);
+//    update() stores it the same way, left-justifying where marked.
+//    Number pictures: digit patterns, dates and times move the cursor over
+//    the digit positions only and always overtype; a digit fills the
+//    position and moves on, the fixed characters are skipped, Backspace
+//    empties the digit before the cursor, Del takes out the digit under it
+//    (the later digits move left), Ctrl+Home and Ctrl+End empty all or the
+//    rest, Tab and Shift+Tab go to the end and the start; an emptied digit
+//    shows 0 for a number variable and a blank for a text one. Numbers with
+//    leading zeros blank and money take digits from the right like an
+//    adding machine (the cursor stays on the last cell): a digit is added
+//    at the right, Backspace and Del take the last one off, Ctrl+Home and
+//    Ctrl+End clear to 0. Anything but a digit or an editing key beeps.
+//  - A list field whose rows are all blank is passed: it completes at once
+//    like a hidden field. Otherwise input starts with the bar on its row, or
+//    on the first non-blank row when its row is blank; a move that runs
+//    over blank rows to the top or bottom row ends input there as Up on the
+//    top row or Down on the bottom row would.
+//  - A window's list bars are drawn from the moment it opens; show(),
+//    blank() and scroll() keep them on their rows, and the colours under a
+//    bar come back when it moves.
+
 // Marks of an entry field.
 enum EntryMark : std::uint8_t {
   kOvertype = 1,     // starts in overtype mode and gives the old mode back on leaving

@@ -182,6 +182,16 @@ TEST_F(ScreenTest, ReportKeyboard) {
   EXPECT_THROW(read_key(), ScriptExhausted);
 }
 
+TEST_F(ScreenTest, PausedKeysAreNotWaitingUntilRead) {
+  term.keys({'a'}).pause().keys({'b'});
+  EXPECT_EQ(term.pending(), 2u);
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(read_key(), 'a');
+  EXPECT_FALSE(key_waiting());  // 'b' is typed only when the program waits
+  EXPECT_EQ(read_key(), 'b');
+  EXPECT_EQ(term.pending(), 0u);
+}
+
 TEST_F(ScreenTest, ResizeIsNotAKey) {
   term.keys({k::kResize, 'z'});
   EXPECT_EQ(read_key(), 'z');
