@@ -1,0 +1,198 @@
+// Damaged, truncated and foreign files give an error code, never a crash or
+// a hang; a torn copy of the data header is survived; locks and layouts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "model.h"
+#include "store/checksum.h"
+#include "store/format.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spill(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Makes CAMPER with enough records for keys of several pages, closes it.
+store_model::Records make_camper(int records) {
+  CAMPER.create();
+  std::mt19937 rng(8);
+  store_model::Records model;
+  for (int i = 0; i < records; ++i) {
+    store_model::Change c = store_model::plan(rng, model);
+    c.kind = store_model::Change::kAdd;
+    c.image = store_model::random_camper(rng, i + 1);
+    Position added = 0;
+    EXPECT_EQ(store_model::perform(c, added), 0);
+    store_model::commit(c, added, model);
+  }
+  CAMPER.close();
+  return model;
+}
+
+// Opens CAMPER and reads everything every way; the first failure's code, 0
+// when all went well.
+int open_and_read_all() {
+  CAMPER.open();
+  if (error_code()) return error_code();
+  for (int k = -1; k < CAMPER.key_count(); ++k) {
+    if (k < 0) CAMPER.set_order();
+    else CAMPER.set_order(CAMPER.key(k));
+    std::uint32_t n = 0;
+    while (!CAMPER.end_of_file() && n <= CAMPER.records()) {
+      CAMPER.next();
+      if (error_code()) {
+        int code = error_code();
+        CAMPER.close();
+        return code;
+      }
+      ++n;
+    }
+    if (error_code()) return error_code();
+    if (n != CAMPER.records()) return -1;  // read too many or too few: must not happen
+  }
+  CAMPER.close();
+  return 0;
+}
+
+struct Damage {
+  const char* what;
+  const char* file;                           // part damaged
+  std::function<void(std::string&)> change;   // applied to its bytes
+  std::set<int> codes;                        // acceptable results of open_and_read_all
+};
+
+void flip(std::string& s, std::size_t at) { s[at % s.size()] ^= 0x40; }
+
+// A header copy rewritten with another record length, checksum made good.
+void forge_length(std::string& s) {
+  for (int copy = 0; copy < 2; ++copy) {
+    auto* p = reinterpret_cast<std::uint8_t*>(s.data()) + copy * format::kHeaderCopySize;
+    format::put32(p + 12, 280);
+    format::put32(p, crc32c(p + 4, format::kHeaderCopySize - 4));
+  }
+}
+
+TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
+  const std::string key = "CAMPER.ALPHA.KEY";
+  const Damage cases[] = {
+      {"data file empty", "CAMPER.DAT", [](std::string& s) { s.clear(); }, {36}},
+      {"data file cut inside the header", "CAMPER.DAT", [](std::string& s) { s.resize(700); }, {36}},
+      {"data file cut inside the slots", "CAMPER.DAT",
+       [](std::string& s) { s.resize(s.size() - 1000); }, {36}},
+      {"data file foreign", "CAMPER.DAT",
+       [](std::string& s) { s = std::string(9000, 'x'); }, {36}},
+      {"data file of another layout", "CAMPER.DAT", forge_length, {27}},
+      {"both header copies damaged", "CAMPER.DAT",
+       [](std::string& s) { flip(s, 40); flip(s, 512 + 40); }, {36}},
+      {"one header copy damaged", "CAMPER.DAT", [](std::string& s) { flip(s, 44); },
+       {46}},  // survived: counted again from the slots, keys then rebuilt
+      {"record byte flipped", "CAMPER.DAT", [](std::string& s) { flip(s, 4096 + 293 * 7 + 40); },
+       {36}},
+      {"slot status byte flipped", "CAMPER.DAT", [](std::string& s) { flip(s, 4096 + 293 * 3); },
+       {36}},
+      {"key file empty", key.c_str(), [](std::string& s) { s.clear(); }, {38}},
+      {"key file cut short", key.c_str(), [](std::string& s) { s.resize(s.size() - 4096); }, {38}},
+      {"key file cut mid-page", key.c_str(), [](std::string& s) { s.resize(s.size() - 100); }, {38}},
+      {"key file foreign", key.c_str(), [](std::string& s) { s.assign(s.size(), '\x55'); }, {38}},
+      {"key header byte flipped", key.c_str(), [](std::string& s) { flip(s, 30); }, {38}},
+      {"key page byte flipped", key.c_str(), [](std::string& s) { flip(s, 4096 * 2 + 500); }, {38}},
+      {"key last page byte flipped", key.c_str(), [](std::string& s) { flip(s, s.size() - 10); },
+       {38}},
+      {"log full of garbage", "CAMPER.LOG", [](std::string& s) { s = std::string(5000, '\x7f'); },
+       {0}},
+  };
+  testing_support::TempDir dir;
+  store_model::Records model = make_camper(400);
+  std::map<std::string, std::string> pristine;
+  for (auto& e : fs::directory_iterator(dir.path()))
+    pristine[e.path().filename().string()] = slurp(e.path());
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    for (auto& [name, bytes] : pristine) spill(dir.file(name), bytes);
+    std::string bytes = pristine[d.file];
+    d.change(bytes);
+    spill(dir.file(d.file), bytes);
+    int code = open_and_read_all();
+    EXPECT_TRUE(d.codes.count(code)) << "code " << code;
+    close_all();
+    if (code == err::kKeyFileMustBeRebuilt) {
+      CAMPER.build();
+      ASSERT_EQ(error_code(), 0) << error_text();
+      EXPECT_TRUE(store_model::matches(CAMPER, model));
+      close_all();
+    }
+  }
+}
+
+TEST(DamagedFiles, KeyFileOfAnotherDataFileMustBeRebuilt) {
+  testing_support::TempDir dir;
+  make_camper(10);
+  std::string old_key = slurp(dir.file("CAMPER.REGNUM.KEY"));
+  fs::remove(dir.file("CAMPER.DAT"));
+  make_camper(10);
+  spill(dir.file("CAMPER.REGNUM.KEY"), old_key);
+  CAMPER.open();
+  EXPECT_EQ(error_code(), err::kKeyFileMustBeRebuilt);
+}
+
+TEST(Locking, ASecondOpenOfTheDataFileIsRefused) {
+  testing_support::TempDir dir;
+  CAMPSIT.create();
+  ASSERT_EQ(error_code(), 0);
+  // Another opener (another process, or this one through another
+  // descriptor) cannot lock it while it is open.
+  int fd = ::open(dir.file("CAMPSIT.DAT").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  CAMPSIT.close();
+  // And the other way round: held elsewhere, open says 32.
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  CAMPSIT.open();
+  EXPECT_EQ(error_code(), err::kFileLocked);
+  EXPECT_EQ(error_text(), "FILE IS ALREADY LOCKED");
+  EXPECT_FALSE(CAMPSIT.is_open());
+  ::close(fd);
+  CAMPSIT.open();
+  EXPECT_EQ(error_code(), 0);
+}
+
+TEST(Locking, MissingFolder) {
+  testing_support::TempDir dir;
+  set_directory((dir.path() / "nowhere").string());
+  CAMPSIT.open();
+  EXPECT_EQ(error_code(), err::kPathNotFound);
+  EXPECT_EQ(error_text(), "PATH NOT FOUND");
+  set_directory(dir.path().string());
+}
+
+TEST(Locking, ReadOnlyFile) {
+  testing_support::TempDir dir;
+  CAMPSIT.create();
+  CAMPSIT.close();
+  fs::permissions(dir.file("CAMPSIT.DAT"), fs::perms::owner_read);
+  if (::access(dir.file("CAMPSIT.DAT").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+  CAMPSIT.open();
+  EXPECT_EQ(error_code(), err::kAccessDenied);
+}
+
+}  // namespace
