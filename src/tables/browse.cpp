@@ -317,12 +317,14 @@ void BrowseTable::line_up() {
   const int page = def_.PAGESIZE;
   file_.skip(-(page - 1));  // to the record of the top row
   if (!file_.beginning_of_file()) {
+    // A previous record that cannot be read leaves the reading position
+    // where it was (the store does not step over a record it fails to
+    // read), so the page stays as it is and the skip below restores the
+    // position; reading forward here would leave it one past the last row.
     file_.previous();
     if (!failed()) {
       window_.scroll(def_.list_row, def_.list_col, page, def_.bar_width, -1);
       fill_row(1);
-    } else if (store::error_code() == store::err::kRecordNotAvailable) {
-      file_.next();
     }
   }
   file_.skip(page - 1);

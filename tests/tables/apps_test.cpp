@@ -17,10 +17,10 @@ using store::WRK;
 
 class AppsTest : public TableTest {
  protected:
-  std::vector<std::string> rows(std::size_t shot) const {
-    return list_rows(term.shots.at(shot), kAppsList);
+  std::vector<std::string> rows(std::size_t wait) const {
+    return list_rows(term.waits().at(wait), kAppsList);
   }
-  int bar(std::size_t shot) const { return bar_row(term.shots.at(shot), kAppsList); }
+  int bar(std::size_t wait) const { return bar_row(term.waits().at(wait), kAppsList); }
 };
 
 // Rows of numbered campers first..last, blank rows after them up to 17.
@@ -38,7 +38,7 @@ TEST_F(AppsTest, WindowMatchesTheLayoutCellByCell) {
   add_camper({.first = "Christophe", .last = "Montgomery-Smit", .num = 3, .pack = 42,
               .schedule = "7", .site = "Big Bear Den Shelter"});
   EXPECT_FALSE(run("APPS"));
-  expect_screen(last_shot(), 1, 1,
+  expect_screen(last_wait(), 1, 1,
                 {
                     "╔══════════════════════════════════════════════════════════════════════════════╗",
                     "║                          Update/add Campers Applications                     ║",
@@ -111,8 +111,8 @@ TEST_F(AppsTest, FewerRecordsThanAPage) {
   add_numbered_campers(3);
   term.keys({key::kPgDn, key::kDown, key::kUp});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.shots.size(), 4u);
-  for (std::size_t s = 0; s < 4; ++s) EXPECT_EQ(rows(s), page(1, 3)) << "shot " << s;
+  ASSERT_EQ(term.waits().size(), 4u);
+  for (std::size_t s = 0; s < 4; ++s) EXPECT_EQ(rows(s), page(1, 3)) << "wait " << s;
   EXPECT_EQ(bar(0), 1);
   EXPECT_EQ(bar(1), 3);  // PgDn at the end: bar to the last row used
   EXPECT_EQ(bar(2), 1);  // Down passed the blank rows; the bar comes back on row 1
@@ -123,8 +123,8 @@ TEST_F(AppsTest, ExactlyOnePage) {
   add_numbered_campers(17);
   term.keys({key::kPgDn, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.shots.size(), 5u);
-  for (std::size_t s = 0; s < 5; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "shot " << s;
+  ASSERT_EQ(term.waits().size(), 5u);
+  for (std::size_t s = 0; s < 5; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "wait " << s;
   EXPECT_EQ(bar(1), 17);
   EXPECT_EQ(bar(2), 1);
   EXPECT_EQ(bar(3), 17);
@@ -135,7 +135,7 @@ TEST_F(AppsTest, OneRecordMoreThanAPageScrollsOneLine) {
   add_numbered_campers(18);
   term.keys({key::kEnd, key::kDown, key::kDown, key::kHome, key::kUp, key::kUp});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.shots.size(), 7u);
+  ASSERT_EQ(term.waits().size(), 7u);
   EXPECT_EQ(bar(1), 17);
   EXPECT_EQ(rows(2), page(2, 18));  // Down on the bottom row
   EXPECT_EQ(bar(2), 17);
@@ -152,7 +152,7 @@ TEST_F(AppsTest, PagingNearTheEndOverlaps) {
   term.keys({key::kDown, key::kDown, key::kDown, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp,
              key::kPgUp, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.shots.size(), 12u);
+  ASSERT_EQ(term.waits().size(), 12u);
   EXPECT_EQ(rows(4), page(18, 34));
   EXPECT_EQ(bar(4), 4);
   EXPECT_EQ(rows(5), page(24, 40));
@@ -177,8 +177,8 @@ TEST_F(AppsTest, TypingAndOtherKeysChangeNothing) {
   term.keys({key::kDown, 'L', 'x', key::kBackspace, key::kTab});
   term.keys({key::kShiftTab});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.shots.size(), 7u);
-  for (std::size_t s = 1; s < 7; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "shot " << s;
+  ASSERT_EQ(term.waits().size(), 7u);
+  for (std::size_t s = 1; s < 7; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "wait " << s;
   EXPECT_EQ(bar(4), 2);  // letters and Backspace left the bar where it was
   EXPECT_EQ(bar(5), 3);  // Tab moves it down a row, Shift+Tab up
   EXPECT_EQ(bar(6), 2);
@@ -188,7 +188,7 @@ TEST_F(AppsTest, TypingAndOtherKeysChangeNothing) {
 TEST_F(AppsTest, ACamperWithoutFirstNameShowsASpaceBeforeTheLastName) {
   add_camper({.first = "", .last = "Nobody", .num = 1});
   EXPECT_FALSE(run("APPS"));
-  EXPECT_EQ(cells(last_shot(), 5, 13, 8), " Nobody ");
+  EXPECT_EQ(cells(last_wait(), 5, 13, 8), " Nobody ");
 }
 
 TEST_F(AppsTest, CtrlEscLeavesWithTheRequestCodeOfTheEntry) {
@@ -238,12 +238,13 @@ TEST_F(AppsFormTest, EmptyFileOpensTheFormAtOnceWithNumberOne) {
   EXPECT_EQ(calls[0].campernum, 1);
   EXPECT_EQ(calls[0].last, "");
   EXPECT_EQ(WRK.ACTION, 1);
-  EXPECT_TRUE(term.shots.empty());
+  EXPECT_TRUE(term.waits().empty());
 }
 
-// After the form adds the first record the table takes input in its own
-// mode: a pick on Enter, and on Esc never a code that reads as a pick.
-TEST_F(AppsFormTest, AfterTheFirstAddInputRunsInTheTablesOwnMode) {
+// The file became empty by a delete while picking, and the add form then
+// added a record: input resumes on the list in the table's own mode, so
+// Enter picks and Esc never leaves a code that reads as a pick.
+TEST_F(AppsFormTest, AfterTheEmptyFileStepInputRunsInTheTablesOwnMode) {
   struct Case {
     int key;
     int action_after;
@@ -251,22 +252,42 @@ TEST_F(AppsFormTest, AfterTheFirstAddInputRunsInTheTablesOwnMode) {
   for (Case c : {Case{key::kEnter, 0}, Case{key::kEsc, 4}}) {
     SCOPED_TRACE(c.key);
     recreate_files();
+    add_camper({.first = "F", .last = "Gone", .num = 1});
     calls.clear();
-    stand_in([] { add_in_form("Lee"); });
+    stand_in([] {
+      if (WRK.ACTION == 3) {
+        store::CAMPER.remove();
+        WRK.ACTION = 0;
+      } else {
+        add_in_form("Lee");
+      }
+    });
     WRK.ACTION = 4;
-    CPR.LAST = "K";
-    term.keys({c.key});
+    CPR.LAST = "G";
+    term.keys({key::kDel, c.key});
     ASSERT_TRUE(run("APPS"));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].action, 1);
-    ASSERT_EQ(term.shots.size(), 1u);
-    EXPECT_EQ(list_row(term.shots[0], kAppsList, 1), " F Lee                     000");
-    EXPECT_EQ(bar(0), 1);
+    ASSERT_EQ(calls.size(), 2u);  // the delete, then the add; no change form
+    EXPECT_EQ(calls[0].action, 3);
+    EXPECT_EQ(calls[1].action, 1);
+    ASSERT_EQ(term.waits().size(), 2u);
+    EXPECT_EQ(list_row(term.waits()[1], kAppsList, 1), " F Lee                     000");
+    EXPECT_EQ(bar(1), 1);
     EXPECT_EQ(WRK.ACTION, c.action_after);
     if (c.action_after == 0) {
       EXPECT_EQ(CPR.LAST.trimmed(), "Lee");
     }
   }
+}
+
+// A form that answers "written" without having added anything (the user
+// went on after a failed write) must not make the empty table look like a
+// pick.
+TEST_F(AppsFormTest, LeavingAnEmptyTableNeverLooksLikeAPick) {
+  stand_in([] { WRK.ACTION = 0; });
+  WRK.ACTION = 4;
+  ASSERT_TRUE(run("APPS"));
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(WRK.ACTION, 1);
 }
 
 TEST_F(AppsFormTest, DeletingTheOnlyRecordOffersTheAddFormThenLeaves) {
@@ -298,7 +319,7 @@ TEST_F(AppsFormTest, DeletingTheLastRowOfTheLastPage) {
   EXPECT_FALSE(run("APPS"));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].last, "L20");
-  ASSERT_EQ(term.shots.size(), 3u);
+  ASSERT_EQ(term.waits().size(), 3u);
   EXPECT_EQ(rows(1), page(4, 20));
   EXPECT_EQ(rows(2), page(3, 19));  // one more record at the top
   EXPECT_EQ(bar(2), 17);
@@ -335,10 +356,10 @@ TEST_F(AppsFormTest, AChangedLastNameMovesTheRecordAndThePageFollowsIt) {
   EXPECT_EQ(calls[0].action, 2);
   EXPECT_EQ(calls[0].last, "L02");
   EXPECT_NE(calls[0].current, 0u);
-  ASSERT_EQ(term.shots.size(), 3u);
-  EXPECT_EQ(list_row(term.shots[2], kAppsList, 1), " F L25B                    000");
-  EXPECT_EQ(list_row(term.shots[2], kAppsList, 2), numbered_row(26));
-  EXPECT_EQ(list_row(term.shots[2], kAppsList, 17), numbered_row(41));
+  ASSERT_EQ(term.waits().size(), 3u);
+  EXPECT_EQ(list_row(term.waits()[2], kAppsList, 1), " F L25B                    000");
+  EXPECT_EQ(list_row(term.waits()[2], kAppsList, 2), numbered_row(26));
+  EXPECT_EQ(list_row(term.waits()[2], kAppsList, 17), numbered_row(41));
   EXPECT_EQ(bar(2), 1);
 }
 
@@ -351,9 +372,9 @@ TEST_F(AppsFormTest, AnAddedRecordStartsThePageWithTheBarOnIt) {
   EXPECT_EQ(calls[0].action, 1);
   EXPECT_EQ(calls[0].campernum, 51);
   EXPECT_EQ(calls[0].last, "");  // the buffer is cleared but for the number
-  ASSERT_EQ(term.shots.size(), 3u);
-  EXPECT_EQ(list_row(term.shots[2], kAppsList, 1), " F L30B                    000");
-  EXPECT_EQ(list_row(term.shots[2], kAppsList, 17), numbered_row(46));
+  ASSERT_EQ(term.waits().size(), 3u);
+  EXPECT_EQ(list_row(term.waits()[2], kAppsList, 1), " F L30B                    000");
+  EXPECT_EQ(list_row(term.waits()[2], kAppsList, 17), numbered_row(46));
   EXPECT_EQ(bar(2), 1);
 }
 
@@ -372,12 +393,12 @@ TEST_F(AppsFormTest, InsWithoutAddingRebuildsAroundTheHighlightedCamper) {
   stand_in();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    term.shots.clear();
+    term.clear_waits();
     for (int k : c.keys) term.key(k);
     term.keys({key::kIns, key::kPgDn});
     EXPECT_FALSE(run("APPS"));
     const std::size_t after = c.keys.size() + 1;
-    ASSERT_EQ(term.shots.size(), after + 2);
+    ASSERT_EQ(term.waits().size(), after + 2);
     EXPECT_EQ(rows(after), page(c.first, c.last));
     EXPECT_EQ(bar(after), c.bar);
     // The reading position rests on the last row again.
@@ -389,11 +410,11 @@ TEST_F(AppsFormTest, InsWithoutAddingRebuildsAroundTheHighlightedCamper) {
 // A form that returns without writing leaves the page as it was, and the
 // next page still follows the last row.
 TEST_F(AppsFormTest, ChangeOrDeleteNotCarriedOutChangesNothing) {
-  add_numbered_campers(30);
+  add_numbered_campers(60);
   for (int k : {key::kEnter, key::kCtrlEnter, key::kDel}) {
     SCOPED_TRACE(k);
     calls.clear();
-    term.shots.clear();
+    term.clear_waits();
     stand_in();
     term.keys({key::kDown, key::kDown, key::kDown, key::kDown, k, key::kPgDn});
     EXPECT_FALSE(run("APPS"));
@@ -402,13 +423,14 @@ TEST_F(AppsFormTest, ChangeOrDeleteNotCarriedOutChangesNothing) {
     EXPECT_EQ(calls[0].last, "L05");
     EXPECT_EQ(rows(5), page(1, 17));
     EXPECT_EQ(bar(5), 5);
-    EXPECT_EQ(rows(6), page(14, 30));
+    EXPECT_EQ(rows(6), page(18, 34));
     EXPECT_EQ(bar(6), 5);
   }
 }
 
 TEST_F(AppsFormTest, LookupBeyondTheLastEntryShowsTheLastPageAndEnterPicks) {
-  add_numbered_campers(20);
+  add_camper({.first = "F", .last = "L20", .num = 20});
+  add_numbered_campers(19);  // the last one written is not the last in order
   stand_in();
   WRK.ACTION = 4;
   CPR.LAST = "zz";
@@ -490,7 +512,7 @@ TEST_F(AppsFormTest, NewApplicationsGetTheNextFreeNumber) {
     } else {
       EXPECT_TRUE(calls.empty());
       EXPECT_EQ(term.beeps(), 1);
-      ASSERT_EQ(term.shots.size(), 2u);
+      ASSERT_EQ(term.waits().size(), 2u);
       EXPECT_EQ(rows(1), rows(0));  // nothing added, the page as it was
       EXPECT_EQ(bar(1), bar(0));
       EXPECT_EQ(store::CPR_REGNUM.records(), 999u);

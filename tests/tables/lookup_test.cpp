@@ -103,7 +103,7 @@ TEST_F(LookupTest, OpensOnTheFirstEntryNotBelowTheStartValue) {
        [] { add_pack(100); for (int p = 130; p <= 143; ++p) add_pack(p); },
        [] { store::PAC.PACK = 123; }, from_130, 1, pack_number, "130"},
       {"above every pack: the last page", "PACKLOOKUP", packlookup,
-       [] { for (int p = 1; p <= 20; ++p) add_pack(p); }, [] { store::PAC.PACK = 999; },
+       [] { for (int p = 20; p >= 1; --p) add_pack(p); }, [] { store::PAC.PACK = 999; },
        last_page, 14, pack_number, "20"},
       {"PACKLOOK", "PACKLOOK", kLookups[6].place, [] { add_pack(100); add_pack(130); },
        [] { store::PAC.PACK = 123; }, {"100", "130"}, 2, pack_number, "130"},
@@ -136,15 +136,15 @@ TEST_F(LookupTest, OpensOnTheFirstEntryNotBelowTheStartValue) {
     c.start();
     term.keys({key::kEnter});
     ASSERT_TRUE(run(c.table));
-    ASSERT_EQ(term.shots.size(), 1u);
-    const std::vector<std::string> rows = list_rows(term.shots[0], c.place);
+    ASSERT_EQ(term.waits().size(), 1u);
+    const std::vector<std::string> rows = list_rows(term.waits()[0], c.place);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (r < c.rows.size())
         EXPECT_EQ(first_column(rows[r]), c.rows[r]) << "row " << r + 1;
       else
         EXPECT_EQ(rows[r], "") << "row " << r + 1;
     }
-    EXPECT_EQ(bar_row(term.shots[0], c.place), c.bar);
+    EXPECT_EQ(bar_row(term.waits()[0], c.place), c.bar);
     EXPECT_EQ(WRK.ACTION, 0);
     EXPECT_EQ(c.picked(), c.want);
   }
@@ -158,20 +158,21 @@ TEST_F(LookupTest, WithoutAFormInsDelAndCtrlEnterLeaveTheListAlone) {
     if (std::string(t.name) == "PACKLOOKUP") continue;  // has its form
     SCOPED_TRACE(t.name);
     recreate_files();
-    t.fill(30);
+    t.fill(60);
+    clear_buffers();  // start at the first entry
     WRK.ACTION = 4;
     term.keys({key::kDown, key::kDown, key::kIns, key::kDel, key::kCtrlEnter, key::kPgDn,
                key::kEsc});
     ASSERT_TRUE(run(t.name));
-    ASSERT_EQ(term.shots.size(), 7u);
+    ASSERT_EQ(term.waits().size(), 7u);
     for (std::size_t s = 3; s <= 5; ++s) {
-      EXPECT_EQ(list_rows(term.shots[s], t.place), list_rows(term.shots[2], t.place))
-          << "shot " << s;
-      EXPECT_EQ(bar_row(term.shots[s], t.place), 3) << "shot " << s;
+      EXPECT_EQ(list_rows(term.waits()[s], t.place), list_rows(term.waits()[2], t.place))
+          << "wait " << s;
+      EXPECT_EQ(bar_row(term.waits()[s], t.place), 3) << "wait " << s;
     }
-    // Still resting on the last row: PgDn shows the last page.
-    const int first = 30 - t.place.rows + 1;
-    EXPECT_EQ(trimmed(list_row(term.shots[6], t.place, 1)).substr(0, 3), row_label(t, first));
+    // Still resting on the last row: PgDn shows the next page.
+    const int first = t.place.rows + 1;
+    EXPECT_EQ(trimmed(list_row(term.waits()[6], t.place, 1)).substr(0, 3), row_label(t, first));
     EXPECT_EQ(WRK.ACTION, 4);  // Esc: no pick
   }
 }
@@ -182,7 +183,7 @@ TEST_F(LookupTest, BrowsingEnterPicksNothing) {
   WRK.ACTION = 0;
   term.keys({key::kEnter, key::kEsc});
   ASSERT_TRUE(run(t.name));
-  EXPECT_EQ(term.shots.size(), 2u);
+  EXPECT_EQ(term.waits().size(), 2u);
   EXPECT_EQ(WRK.ACTION, 0);
 }
 
@@ -193,7 +194,7 @@ TEST_F(LookupTest, AnEmptyFileReturnsAtOnceWithoutAPick) {
     recreate_files();
     WRK.ACTION = 4;
     ASSERT_TRUE(run(t.name));  // no key asked for
-    EXPECT_TRUE(term.shots.empty());
+    EXPECT_TRUE(term.waits().empty());
     EXPECT_EQ(WRK.ACTION, 1);
   }
 }
@@ -234,8 +235,8 @@ TEST_F(PackLookupTest, AnEmptyFileOpensThePackFormAndTheNewPackCanBePicked) {
   term.keys({key::kEnter});
   ASSERT_TRUE(run("PACKLOOKUP"));
   EXPECT_EQ(actions, std::vector<int>{1});
-  ASSERT_EQ(term.shots.size(), 1u);
-  EXPECT_TRUE(starts_with(trimmed(list_row(term.shots[0], place, 1)), "042"));
+  ASSERT_EQ(term.waits().size(), 1u);
+  EXPECT_TRUE(starts_with(trimmed(list_row(term.waits()[0], place, 1)), "042"));
   EXPECT_EQ(WRK.ACTION, 0);
   EXPECT_EQ(store::PAC.PACK.get(), 42);
 }
@@ -248,10 +249,10 @@ TEST_F(PackLookupTest, APackAddedWhilePickingIsHighlightedAndPickedWithEnter) {
   term.keys({key::kIns, key::kEnter});
   ASSERT_TRUE(run("PACKLOOKUP"));
   EXPECT_EQ(actions, std::vector<int>{1});
-  ASSERT_EQ(term.shots.size(), 2u);
-  EXPECT_TRUE(starts_with(trimmed(list_row(term.shots[1], place, 1)), "155"));
-  EXPECT_TRUE(starts_with(trimmed(list_row(term.shots[1], place, 2)), "160"));
-  EXPECT_EQ(bar_row(term.shots[1], place), 1);
+  ASSERT_EQ(term.waits().size(), 2u);
+  EXPECT_TRUE(starts_with(trimmed(list_row(term.waits()[1], place, 1)), "155"));
+  EXPECT_TRUE(starts_with(trimmed(list_row(term.waits()[1], place, 2)), "160"));
+  EXPECT_EQ(bar_row(term.waits()[1], place), 1);
   EXPECT_EQ(WRK.ACTION, 0);
   EXPECT_EQ(store::PAC.PACK.get(), 155);
 }
@@ -274,7 +275,7 @@ TEST_F(PackLookupTest, AFormThatMovedThePositionWithoutWritingLeavesThePageAsItW
   for (int p = 1; p <= 30; ++p) add_pack(p);
   for (int k : {key::kIns, key::kCtrlEnter, key::kDel}) {
     SCOPED_TRACE(k);
-    term.shots.clear();
+    term.clear_waits();
     actions.clear();
     stand_in([] {
       store::PACK.set_order(store::PAC_PACKNUM);
@@ -287,12 +288,12 @@ TEST_F(PackLookupTest, AFormThatMovedThePositionWithoutWritingLeavesThePageAsItW
     term.keys({key::kDown, key::kDown, key::kDown, key::kDown, k, key::kPgDn});
     EXPECT_FALSE(run("PACKLOOKUP"));
     ASSERT_EQ(actions.size(), 1u);
-    ASSERT_EQ(term.shots.size(), 7u);
-    EXPECT_EQ(list_rows(term.shots[5], place), list_rows(term.shots[4], place));
-    EXPECT_EQ(bar_row(term.shots[5], place), 5);
-    EXPECT_TRUE(starts_with(trimmed(list_row(term.shots[6], place, 1)), "015"));
-    EXPECT_TRUE(starts_with(trimmed(list_row(term.shots[6], place, 14)), "028"));
-    EXPECT_EQ(bar_row(term.shots[6], place), 5);
+    ASSERT_EQ(term.waits().size(), 7u);
+    EXPECT_EQ(list_rows(term.waits()[5], place), list_rows(term.waits()[4], place));
+    EXPECT_EQ(bar_row(term.waits()[5], place), 5);
+    EXPECT_TRUE(starts_with(trimmed(list_row(term.waits()[6], place, 1)), "015"));
+    EXPECT_TRUE(starts_with(trimmed(list_row(term.waits()[6], place, 14)), "028"));
+    EXPECT_EQ(bar_row(term.waits()[6], place), 5);
   }
 }
 
@@ -310,7 +311,7 @@ TEST_F(PackLookupTest, WindowMatchesTheLayoutCellByCell) {
   WRK.ACTION = 4;
   store::PAC.PACK = 123;
   EXPECT_FALSE(run("PACKLOOKUP"));
-  expect_screen(last_shot(), 5, 1,
+  expect_screen(last_wait(), 5, 1,
                 {
                     "╔══════════════════════════════════════════════════════════════════════════════╗",
                     "║                   Select the pack this cub scout belongs to                  ║",
@@ -366,7 +367,7 @@ TEST_F(LookupTest, CamplookWindowMatchesTheLayoutCellByCell) {
   WRK.ACTION = 4;
   store::CMP.CAMPSITE = "b";
   EXPECT_FALSE(run("CAMPLOOK"));
-  expect_screen(last_shot(), 1, 49,
+  expect_screen(last_wait(), 1, 49,
                 {
                     "┌──────────────────────────────┐",
                     "│     Look up Den Shelters     │",

@@ -35,6 +35,11 @@ constexpr tables::TableDef kSmall{
     .file = &store::DIST, .key = &store::DIS_ALPHA, .PAGESIZE = kPage, .list_row = 2,
     .list_col = 2, .bar_width = 12, .window = &kWindow, .columns = kColumns, .form = "TESTFORM"};
 static_assert(tables::well_formed(kSmall));
+// The same without a form: Ins, Del and Enter read and change nothing.
+constexpr tables::TableDef kSmallFormless{
+    .file = &store::DIST, .key = &store::DIS_ALPHA, .PAGESIZE = kPage, .list_row = 2,
+    .list_col = 2, .bar_width = 12, .window = &kWindow, .columns = kColumns};
+static_assert(tables::well_formed(kSmallFormless));
 
 // What the list should show: the names in key order, the index of the
 // record on the top row, and the bar's row.
@@ -97,9 +102,18 @@ class PagingTest : public TableTest {
       rows.push_back(r < m.rows() ? " " + m.names[m.top + r] : "");
     return rows;
   }
+  void check_against_model(const tables::TableDef& def, bool with_form);
 };
 
 TEST_F(PagingTest, EveryKeyKeepsThePageAndTheReadingPositionRight) {
+  check_against_model(kSmall, true);
+}
+
+TEST_F(PagingTest, WithoutAFormEveryKeyKeepsThePageAndTheReadingPositionRight) {
+  check_against_model(kSmallFormless, false);
+}
+
+void PagingTest::check_against_model(const tables::TableDef& def, bool with_form) {
   std::mt19937 random(20240611);
   int next_name = 0;
   std::string form_name;  // what the stand-in form adds or renames to
@@ -127,7 +141,7 @@ TEST_F(PagingTest, EveryKeyKeepsThePageAndTheReadingPositionRight) {
       m.names.push_back(name);
     }
     WRK.ACTION = 0;
-    tables::BrowseTable table(kSmall);
+    tables::BrowseTable table(def);
     table.start();
     ASSERT_EQ(shown(table), expected(m));
 
@@ -145,7 +159,7 @@ TEST_F(PagingTest, EveryKeyKeepsThePageAndTheReadingPositionRight) {
       else
         m.bar = 1 + static_cast<int>(random() % m.rows());
       table.BARROW = static_cast<std::uint8_t>(m.bar);
-      const std::string highlighted = m.names[m.top + m.bar - 1];
+      const std::string highlighted = m.bar <= m.rows() ? m.names[m.top + m.bar - 1] : "";
 
       if (k == key::kIns || k == key::kEnter) {
         char name[16];
@@ -154,7 +168,9 @@ TEST_F(PagingTest, EveryKeyKeepsThePageAndTheReadingPositionRight) {
       }
       table.act(k);
 
-      if (k == key::kIns) {
+      if (!with_form && (k == key::kIns || k == key::kEnter || k == key::kDel)) {
+        // nothing changes
+      } else if (k == key::kIns) {
         m.start_at(m.insert(form_name));
         m.bar = 1 + (std::find(m.names.begin(), m.names.end(), form_name) - m.names.begin()) - m.top;
       } else if (k == key::kEnter) {

@@ -1,5 +1,5 @@
-// What the table tests share: a terminal that keeps the screen the user saw
-// at every key wait, a fixture with fresh record files, stand-in forms
+// What the table tests share: a fixture with fresh record files and the
+// in-memory terminal (which keeps the screen of every wait for a key), stand-in forms
 // registered under the real forms' names, and readers for list rows and the
 // highlight bar.
 #pragma once
@@ -25,17 +25,6 @@
 #include "tables/tables.h"
 
 namespace tables_test {
-
-// The in-memory terminal, keeping the presented display each time a key is
-// asked for: shots[i] is the screen on which key i was pressed.
-class ProbeTerminal : public screen::MemoryTerminal {
- public:
-  int read_key() override {
-    shots.push_back(shown());
-    return MemoryTerminal::read_key();
-  }
-  std::vector<screen::Display> shots;
-};
 
 struct ProgramEnded : std::runtime_error {
   ProgramEnded() : std::runtime_error("program ended") {}
@@ -145,20 +134,26 @@ class TableTest : public ::testing::Test {
 
   // Creates the record files the tables list, empty.
   void create_files() {
-    for (store::File* f : {&store::PACK, &store::CAMPER, &store::DIST, &store::CAMPSIT,
-                           &store::POSITION, &store::GENINFO, &store::SCHEDULE}) {
+    for (store::File* f : kFiles) {
       f->create();
       ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
       f->clear();
     }
   }
+  // Blanks every record buffer (no start value for a lookup).
+  static void clear_buffers() {
+    for (store::File* f : kFiles) f->clear();
+  }
+  static constexpr store::File* kFiles[] = {&store::PACK,     &store::CAMPER,  &store::DIST,
+                                            &store::CAMPSIT,  &store::POSITION, &store::GENINFO,
+                                            &store::SCHEDULE};
   // Starts again with empty files, for the next case of a table.
   void recreate_files() {
     store::close_all();
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
       std::filesystem::remove_all(entry.path());
     create_files();
-    term.shots.clear();
+    term.clear_waits();
     term.reset_beeps();
   }
   void TearDown() override {
@@ -186,10 +181,10 @@ class TableTest : public ::testing::Test {
 
   // The screen the last key was pressed on, or the one the table waited on
   // when the keys ran out.
-  const screen::Display& last_shot() const { return term.shots.back(); }
+  const screen::Display& last_wait() const { return term.waits().back(); }
 
   testing_support::TempDir dir;
-  ProbeTerminal term;
+  screen::MemoryTerminal term;
 };
 
 // Campers -------------------------------------------------------------------
