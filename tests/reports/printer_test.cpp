@@ -1,0 +1,197 @@
+// The printer channel: a file, a command, the spooler and its fallback
+// file, and the fault box with Retry, Ignore and Abort against printers
+// that fail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "reports/printer.h"
+#include "reports/report_fixture.h"
+#include "screen/keys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using reports_test::ProgramEnded;
+using reports_test::ReportTest;
+
+// PICKUP of one camper, as printed: the start-up CR and page header, the
+// camper's block, the closing CR and the page footer.
+const std::string kPickupHead =
+    "\r\n\r                    Day Camp - Campers Transportation Roster\n"
+    "\rDate: ___________  M/T/W/T/F                    Circle one  Pick Up / Drop Off\n\n"
+    "\r                  by                     time               name\n\n\r\r";
+const std::string kPickupCamper =
+    "      _______________________________  _________  M\xC3\xBCller, J\xC3\xBCrgen           \n\n\r\r";
+const std::string kPickupEnd =
+    "\r\n\n\n\r                               Printed JAN 15,1991\n\n\r\f\r\r";
+const std::string kOneCamperPickup = kPickupHead + kPickupCamper + kPickupEnd;
+
+class Printer : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    // Code page 437 0x81 is u with diaeresis: the printer gets UTF-8.
+    add_camper({.first = "J\x81rgen", .last = "M\x81ller", .pack = 3});
+  }
+
+  // A script on its own PATH folder that appends its input to `out`.
+  void make_command(const std::string& name, const fs::path& out, int exit_status = 0) {
+    const fs::path bin = dir.file("bin");
+    fs::create_directories(bin);
+    const fs::path script = bin / name;
+    std::ofstream(script) << "#!/bin/sh\n/bin/cat >> '" << out.string() << "'\nexit "
+                          << exit_status << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  void use_path(const fs::path& folder) {
+    const char* old = std::getenv("PATH");
+    saved_path = old ? old : "";
+    ::setenv("PATH", folder.c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (!saved_path.empty()) ::setenv("PATH", saved_path.c_str(), 1);
+    ReportTest::TearDown();
+  }
+
+  // The text of the fault box's reason line at the n-th key wait.
+  std::string reason_at(std::size_t shot) const {
+    return reports_test::cells(term.shots.at(shot), 10, 24, 20);
+  }
+
+  std::string saved_path;
+};
+
+TEST_F(Printer, AFileIsAppendedToRunAfterRun) {
+  screen::call("PICKUP");
+  EXPECT_EQ(printed(), kOneCamperPickup);
+  screen::call("PICKUP");
+  EXPECT_EQ(printed(), kOneCamperPickup + kOneCamperPickup);
+  EXPECT_EQ(term.beeps(), 0);
+}
+
+TEST_F(Printer, ACommandGetsEachRunAsOneJob) {
+  const fs::path jobs = dir.file("jobs.out");
+  use_printer("|cat >> '" + jobs.string() + "'; echo job >> '" + jobs.string() + "'");
+  screen::call("PICKUP");
+  screen::call("PICKUP");
+  EXPECT_EQ(reports_test::read_file(jobs), kOneCamperPickup + "job\n" + kOneCamperPickup + "job\n");
+}
+
+TEST_F(Printer, CtrlEscSendsTheJobAsItStands) {
+  const fs::path jobs = dir.file("jobs.out");
+  use_printer("|cat > '" + jobs.string() + "'");
+  term.key(screen::key::kCtrlEsc);
+  screen::call("PICKUP");
+  EXPECT_EQ(reports_test::read_file(jobs), kPickupHead + kPickupCamper);
+}
+
+TEST_F(Printer, UnsetGoesToTheSpoolerOnPath) {
+  ::unsetenv("HOLLOW_PRINTER");
+  const fs::path spooled = dir.file("spooled.out");
+  make_command("lp", spooled);
+  use_path(dir.file("bin"));
+  screen::call("PICKUP");
+  EXPECT_EQ(reports_test::read_file(spooled), kOneCamperPickup);
+}
+
+TEST_F(Printer, UnsetWithoutSpoolerAppendsToPrinterTxtInTheCurrentFolder) {
+  ::unsetenv("HOLLOW_PRINTER");
+  fs::create_directories(dir.file("empty"));
+  use_path(dir.file("empty"));
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(dir.path());
+  screen::call("PICKUP");
+  fs::current_path(old_cwd);
+  EXPECT_EQ(reports_test::read_file(dir.file("PRINTER.TXT")), kOneCamperPickup);
+}
+
+TEST_F(Printer, IgnoreDropsWhatFailsAndTheReportGoesOn) {
+  use_printer(dir.file("missing/printer.out").string());
+  term.keys({'x', 'i'});
+  screen::call("PICKUP");
+  ASSERT_EQ(term.shots.size(), 2u) << "one box, asked once for the whole run";
+  EXPECT_EQ(term.beeps(), 1) << "a key other than R, I or A beeps";
+  EXPECT_EQ(reports_test::cells(term.shots[0], 9, 24, 17), "Error on Printer ");
+  EXPECT_EQ(reason_at(0), "Printer off-line    ");
+  EXPECT_EQ(reports_test::cells(term.shots[0], 12, 24, 7), "Action:");
+  EXPECT_EQ(reports_test::cells(term.shots[0], 13, 26, 33), "(R)etry  - After Correcting Error");
+  EXPECT_EQ(reports_test::cells(term.shots[0], 14, 26, 33), "(I)gnore - Error is not Important");
+  EXPECT_EQ(reports_test::cells(term.shots[0], 15, 26, 28), "(A)bort  - End This Program!");
+  EXPECT_EQ(term.shots[0].cells[8][23].attr, 0x4F);
+  EXPECT_FALSE(fs::exists(dir.file("missing")));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(reports_test::cells(term.shown(), 10, 24, 16), std::string(16, ' '))
+      << "the box is gone";
+}
+
+TEST_F(Printer, RetrySendsTheBytesAgainOnceTheFaultIsMended) {
+  const fs::path folder = dir.file("later");
+  use_printer((folder / "printer.out").string());
+  term.at_read = [&] {
+    if (term.shots.size() == 2) fs::create_directories(folder);
+  };
+  term.keys({'r', 'R'});
+  screen::call("PICKUP");
+  EXPECT_EQ(term.shots.size(), 2u);
+  EXPECT_EQ(reports_test::read_file(folder / "printer.out"), kOneCamperPickup)
+      << "nothing lost, nothing twice";
+}
+
+TEST_F(Printer, AFullDiskIsOutOfPaper) {
+  use_printer("/dev/full");
+  term.keys({'r', 'I'});
+  screen::call("PICKUP");
+  ASSERT_EQ(term.shots.size(), 2u);
+  EXPECT_EQ(reason_at(0), "Printer out of paper");
+  EXPECT_EQ(reason_at(1), "Printer out of paper");
+}
+
+TEST_F(Printer, ACommandThatFailsAsksAtTheEndOfTheJob) {
+  const fs::path jobs = dir.file("jobs.out");
+  make_command("fails", jobs, 3);
+  use_printer("|" + dir.file("bin/fails").string());
+  term.quiet_checks = 1000;  // the keys are for the box, not the keyboard check
+  term.keys({'r', 'i'});
+  screen::call("PICKUP");
+  ASSERT_EQ(term.shots.size(), 2u);
+  EXPECT_EQ(reason_at(0), "Printer off-line    ");
+  EXPECT_EQ(reports_test::read_file(jobs), kOneCamperPickup + kOneCamperPickup)
+      << "Retry sent the whole job again";
+}
+
+TEST_F(Printer, CommandsThatCannotPrintAreFaults) {
+  for (const char* setting : {"|false", "|/no/such/program", "|  "}) {
+    term.shots.clear();
+    use_printer(setting);
+    term.quiet_checks = 1000;
+    term.key('i');
+    screen::call("PICKUP");
+    EXPECT_EQ(term.shots.size(), 1u) << setting;
+  }
+}
+
+TEST_F(Printer, AbortEndsTheProgram) {
+  use_printer("|false");
+  term.quiet_checks = 1000;
+  term.key('a');
+  try {
+    screen::call("PICKUP");
+    ADD_FAILURE() << "the program went on";
+  } catch (const ProgramEnded& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  // The next run is a fresh job with nothing of the aborted one.
+  term.quiet_checks = 0;
+  use_printer(printer_file.string());
+  screen::call("PICKUP");
+  EXPECT_EQ(printed(), kOneCamperPickup);
+}
+
+}  // namespace

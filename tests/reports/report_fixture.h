@@ -1,0 +1,183 @@
+// What the report tests share: a terminal that can hold keys back from the
+// keyboard check and act at each key wait, a fixture with fresh record files,
+// a fixed clock, the printer pointed at a file, and helpers to add records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "reports/report_engine.h"
+#include "reports/reports.h"
+#include "screen/backend.h"
+#include "screen/cp437.h"
+#include "screen/memory_terminal.h"
+#include "screen/procedures.h"
+#include "screen/screen.h"
+#include "store/records.h"
+#include "store/shared.h"
+#include "store/store.h"
+#include "support/temp_dir.h"
+
+namespace reports_test {
+
+struct ProgramEnded : std::runtime_error {
+  explicit ProgramEnded(int s) : std::runtime_error("program ended"), status(s) {}
+  int status;
+};
+
+// The in-memory terminal with two additions: key_waiting() can answer "no"
+// for its first `quiet_checks` calls (so that a queued key reaches a later
+// keyboard check), and `at_read` runs at every key wait, after the display
+// the user sees there has been kept in `shots`.
+class ProbeTerminal : public screen::MemoryTerminal {
+ public:
+  int read_key() override {
+    shots.push_back(shown());
+    if (at_read) at_read();
+    return MemoryTerminal::read_key();
+  }
+  bool key_waiting() override {
+    ++checks;
+    if (quiet_checks > 0) {
+      --quiet_checks;
+      return false;
+    }
+    return MemoryTerminal::key_waiting();
+  }
+  std::vector<screen::Display> shots;
+  std::function<void()> at_read;
+  int quiet_checks = 0;
+  int checks = 0;
+};
+
+// Text of `len` cells of a display row (1-based), as UTF-8.
+inline std::string cells(const screen::Display& d, int row, int col, int len) {
+  std::string bytes;
+  for (int c = col; c < col + len; ++c) bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
+  return screen::cp437_to_utf8(bytes);
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// 15 January 1991, 1:05 PM: the clock of every test unless it sets another.
+inline std::int64_t fixed_today() { return store::date_number(1991, 1, 15); }
+inline std::int64_t fixed_time() { return store::time_number(13, 5); }
+
+struct Camper {
+  const char* first;
+  const char* last;
+  int pack = 0;
+  const char* campsite = "";
+  const char* paid = "";
+  int amount = 0;
+  const char* tshirt = "";
+  const char* schedule = "";
+  int number = 0;  // registration number; 0 takes the next one
+};
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen::reset();
+    screen::install(&term);
+    screen::set_end_handler(+[](int status) { throw ProgramEnded(status); });
+    screen::clear_procedures();
+    reports::register_procedures();
+    store::set_durable(false);
+    store::WRK.ACTION = 0;
+    store::WRK.PACK = 0;
+    store::WRK.SHELTER.clear();
+    store::WRK.SCHEDULE.clear();
+    for (store::File* f : store_files()) {
+      f->create();
+      ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
+    }
+    reports::set_clock(fixed_today, fixed_time);
+    printer_file = dir.file("printer.out");
+    use_printer(printer_file.string());
+  }
+
+  void TearDown() override {
+    reports::set_clock(nullptr, nullptr);
+    if (saved_printer)
+      ::setenv("HOLLOW_PRINTER", saved_printer->c_str(), 1);
+    else
+      ::unsetenv("HOLLOW_PRINTER");
+    screen::install(nullptr);
+    screen::clear_procedures();
+  }
+
+  static std::vector<store::File*> store_files() {
+    return {&store::PACK, &store::CAMPER, &store::CAMPSIT, &store::SCHEDULE};
+  }
+
+  void use_printer(const std::string& setting) { ::setenv("HOLLOW_PRINTER", setting.c_str(), 1); }
+
+  std::string printed() const { return read_file(printer_file); }
+
+  void add_camper(const Camper& c) {
+    store::CAMPER.clear();
+    store::CPR.FIRST = c.first;
+    store::CPR.LAST = c.last;
+    store::CPR.CAMPERNUM = c.number != 0 ? c.number : ++next_number;
+    store::CPR.PACK = c.pack;
+    store::CPR.CAMPSITE = c.campsite;
+    store::CPR.PAID1 = c.paid;
+    store::CPR.AMOUNT = c.amount;
+    store::CPR.TSHIRT = c.tshirt;
+    store::CPR.SCHEDULE = c.schedule;
+    store::CAMPER.add();
+    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+  }
+
+  void add_shelter(const char* name, int occupancy) {
+    store::CAMPSIT.clear();
+    store::CMP.CAMPSITE = name;
+    store::CMP.OCCUPANCY = occupancy;
+    store::CAMPSIT.add();
+    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+  }
+
+  void add_pack(int number, const char* district) {
+    store::PACK.clear();
+    store::PAC.PACK = number;
+    store::PAC.DISTRICT = district;
+    store::PACK.add();
+    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+  }
+
+  // Runs a procedure that must not wait for more keys than were queued.
+  void run(screen::Procedure procedure) {
+    try {
+      procedure();
+    } catch (const screen::ScriptExhausted&) {
+      ADD_FAILURE() << "still waiting for a key when the script ran out";
+    }
+  }
+
+  testing_support::TempDir dir;
+  ProbeTerminal term;
+  std::filesystem::path printer_file;
+  int next_number = 0;
+
+ private:
+  std::optional<std::string> saved_printer = [] {
+    const char* v = std::getenv("HOLLOW_PRINTER");
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  }();
+};
+
+}  // namespace reports_test
