@@ -21,7 +21,9 @@ struct PackRecord {
   Text<20> CITY;
   Packed<6, 11> ZIP;
   Packed<7, 13> PHONE;
-  Packed<4, 7> DATE;
+  Packed<4, 7> DATE;  // date number of the receipt
+  // Time of the receipt as hours x 100 + minutes (2359 for 23:59): a time
+  // number would not fit five digits; the pack form converts.
   Packed<3, 5> TIME;
 };
 static_assert(sizeof(PackRecord) == 124);
