@@ -514,8 +514,12 @@ bool edit_machine(const Picture& pic, std::string& t, int k) {
     if (c >= '0' && c <= '9') digits += c;
   std::size_t lead = digits.find_first_not_of('0');
   digits = lead == std::string::npos ? std::string() : digits.substr(lead);
+  const std::size_t most = static_cast<std::size_t>(machine_digits(pic));
+  if (digits.size() > most) digits.erase(0, digits.size() - most);
   auto show = [&] {
-    t = format_number(pic, digits.empty() ? 0 : std::stoll(digits));
+    std::int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    t = format_number(pic, v);
   };
   if (k >= '0' && k <= '9') {
     if (static_cast<int>(digits.size()) >= machine_digits(pic)) {

@@ -74,7 +74,9 @@ bool adding_machine(const Picture& picture) {
 }
 
 int machine_digits(const Picture& picture) {
-  return picture.kind == PictureKind::kMoney ? std::max(picture.width - 1, 0) : picture.width;
+  constexpr int kMostDigits = 18;  // what a 64-bit number always holds
+  int n = picture.kind == PictureKind::kMoney ? picture.width - 1 : picture.width;
+  return std::clamp(n, 0, kMostDigits);
 }
 
 std::string format_number(const Picture& picture, std::int64_t value) {
@@ -112,6 +114,7 @@ std::string format_number(const Picture& picture, std::int64_t value) {
 
 std::string format(const Picture& picture, const Var& var) {
   const int width = std::max(picture.width, 0);
+  if (var.p == nullptr) return pad({}, width);
   switch (var.type) {
     case VarType::kNone:
       return pad({}, width);
@@ -148,6 +151,7 @@ std::int64_t edit_value(const Picture& picture, std::string_view edit) {
 }
 
 void store(const Picture& picture, const Var& var, std::string_view edit) {
+  if (var.p == nullptr) return;
   switch (var.type) {
     case VarType::kNone:
       return;
@@ -169,6 +173,7 @@ void store(const Picture& picture, const Var& var, std::string_view edit) {
 }
 
 void blank_var(const Var& var) {
+  if (var.p == nullptr) return;
   switch (var.type) {
     case VarType::kNone:
       return;

@@ -171,6 +171,7 @@ void clear_area(int row, int col, int rows, int cols) {
   for (int r = r0; r <= r1; ++r)
     for (int c = c0; c <= c1; ++c) s.display.cells[r - 1][c - 1] = Cell{' ', attr};
   touch();
+  refresh();  // status output is seen at once, even with no key to wait for
 }
 
 void clear_area() { clear_area(1, 1, kRows, kCols); }
@@ -186,6 +187,7 @@ void show_text(int row, int col, std::string_view text) {
     s.display.cells[row - 1][c - 1] = Cell{static_cast<std::uint8_t>(text[i]), attr};
   }
   touch();
+  refresh();  // the status line shows while the work it names runs
 }
 
 // ---------------------------------------------------------------------------

@@ -356,4 +356,22 @@ TEST_F(ScreenTest, NumberFieldStoresTheNumber) {
   EXPECT_EQ(zip.get(), 0);
 }
 
+// Whatever a variable holds or the user types, a wide number field keeps
+// to what a number can hold.
+TEST_F(ScreenTest, WideNumberFieldsDoNotOverflow) {
+  store::Text<25> digits;
+  digits = std::string(25, '9');
+  const FieldDef fields[] = {
+      {.kind = FieldKind::kHidden},
+      {.kind = FieldKind::kEntry, .var = text_var(digits), .picture = pic::number(25)},
+  };
+  const ScreenDef def{.fields = fields};
+  Window w(def);
+  w.accept();
+  term.key(k::kBackspace).key(k::kCtrlHome).type("12345678901234567890").key(k::kEnter);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(term.beeps(), 2);  // 18 digits at most
+  EXPECT_TRUE(text_at(1, 1, std::string(7, ' ') + "123456789012345678"));
+}
+
 }  // namespace

@@ -253,6 +253,8 @@ TEST_F(ScreenTest, StatusLineColours) {
   clear_area();
   EXPECT_TRUE(attr_run(1, 1, 80, 0x07));
   show_text(25, 1, centre("OPENING FILE: STAFFER", 80));
+  // Sent to the terminal at once: nothing waits for a key while files open.
+  EXPECT_EQ(term.row_text(25).substr(30, 21), "OPENING FILE: STAFFER");
   EXPECT_TRUE(rows_are(25, {"                              OPENING FILE: STAFFER"}));
   set_colour(0, 7);
   show_text(25, 1, centre("REBUILDING KEY FILES FOR CAMPER", 80));
