@@ -90,6 +90,7 @@ bool Window::Impl::row_blank(int n, int row) const {
 }
 
 void Window::Impl::lift_bars() {
+  if (top_window() != this) return;  // a covered window's cells are not on the display
   for (int n = 1; n <= field_count(); ++n) {
     FieldState& s = state(n);
     if (!s.bar_drawn) continue;
