@@ -147,4 +147,18 @@ TEST_F(ReportEngine, AKeyTypedAfterTheLastCheckIsLeftForTheCaller) {
   EXPECT_EQ(term.pending(), 1u);
 }
 
+TEST_F(ReportEngine, AFileThatCannotBeReadStopsWithItsReasonAndTheReportCloses) {
+  add_four();
+  store::CAMPER.close();
+  term.key(screen::key::kEnter);  // continue at the stop message
+  run(reports::UNPAID);
+  ASSERT_EQ(term.shots.size(), 1u);
+  const std::string stop_row = reports_test::cells(term.shots[0], 13, 18, 46);
+  EXPECT_NE(stop_row.find("CAMPER: FILE NOT OPEN"), std::string::npos) << stop_row;
+  EXPECT_EQ(printed(),
+            "\r\n\r                       Day Camp Campers - Unpaid camp fees\n\n\r\r"
+            "\r"
+            "\n\n\r                          Printed JAN 15,1991 /  1:05PM\n\n\n\r\f\r\r");
+}
+
 }  // namespace
