@@ -112,13 +112,17 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   for (const char* name : {"PACK", "STAFFER", "CAMPER", "DIST", "CAMPSIT", "POSITION", "GENINFO",
                            "SCHEDULE"})
     EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".DAT"))) << name;
-  // Blue behind the menu: the welcome line's cells carry a blue background.
-  const std::string coloured = line_of(tmux.screen(true), 5);
-  EXPECT_TRUE(coloured.find(";44m") != std::string::npos ||
-              coloured.find("[44m") != std::string::npos ||
-              coloured.find("44;") != std::string::npos ||
-              coloured.find("48;5;4m") != std::string::npos)
-      << coloured;
+  // The colours: white on blue from the frame on, yellow for the welcome
+  // text, and the highlighted first item on black. (The pane capture sends
+  // an attribute only where it changes.)
+  const std::string coloured = tmux.screen(true);
+  EXPECT_NE(line_of(coloured, 1).find("\x1b[44m"), std::string::npos) << line_of(coloured, 1);
+  EXPECT_NE(line_of(coloured, 5).find("\x1b[93m"), std::string::npos) << line_of(coloured, 5);
+  const std::string item_row = line_of(coloured, 12);
+  const std::size_t black = item_row.find("\x1b[40m");
+  EXPECT_TRUE(black != std::string::npos &&
+              item_row.find(" Applications ", black) != std::string::npos)
+      << item_row;
   EXPECT_EQ(tmux.query("#{alternate_on}"), "1\n");
 
   tmux.keys("r Enter");
