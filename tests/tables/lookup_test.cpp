@@ -154,8 +154,8 @@ TEST_F(LookupTest, OpensOnTheFirstEntryNotBelowTheStartValue) {
 // The tables without a form.
 
 TEST_F(LookupTest, WithoutAFormInsDelAndCtrlEnterLeaveTheListAlone) {
+  // PACKLOOKUP too, while its form PACKADD1 is not there.
   for (const Lookup& t : kLookups) {
-    if (std::string(t.name) == "PACKLOOKUP") continue;  // has its form
     SCOPED_TRACE(t.name);
     recreate_files();
     t.fill(60);
