@@ -138,6 +138,7 @@ class FileImpl {
   std::uint32_t log_seed_ = 0;
   bool changed_ = false;  // changes since the last checkpoint
   std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint8_t> record_;  // a record read, before it reaches the buffer
 };
 
 }  // namespace store

@@ -108,7 +108,8 @@ FileImpl::FileImpl(int index)
     : index_(index),
       def_(schema::file_def(index)),
       buffer_(schema::buffer_of(index)),
-      slot_size_(schema::file_def(index).length + kSlotOverhead) {
+      slot_size_(schema::file_def(index).length + kSlotOverhead),
+      record_(schema::file_def(index).length) {
   schema::clear_record(def_, buffer_);
 }
 
@@ -171,6 +172,7 @@ int FileImpl::write_slot(Position slot, const std::uint8_t* record, std::uint32_
   encode_slot(slot, record, next_free, scratch_.data());
   return data_->write(slot_offset(slot), scratch_.data(), slot_size_);
 }
+
 
 int FileImpl::write_header(const Header& h, bool both) {
   std::uint8_t copy[kHeaderCopySize];
@@ -398,14 +400,21 @@ int FileImpl::create() {
     if (int rc = b.start(e, key_path(k, ".KEY"), el, schema::key_signature(def_, def_.keys[k]),
                          h.file_id, h.generation))
       return rc;
-    if (int rc = b.finish(true)) return rc;
+    if (int rc = b.finish(durable())) return rc;
   }
-  if (int rc = e.remove(log_path())) return rc;
+  // An empty log (a stale one from an earlier file of this name is
+  // emptied; its file id would not match anyway).
+  {
+    std::unique_ptr<EnvFile> log;
+    if (int rc = e.open(log_path(), Env::Mode::kCreate, log)) return rc;
+    if (durable())
+      if (int rc = log->sync()) return rc;
+  }
   std::string temp = path(std::string(def_.name) + ".NEW");
   if (int rc = e.open(temp, Env::Mode::kCreate, data_)) return rc;
   header_ = h;
   int rc = write_header(h, true);
-  if (rc == err::kOk) rc = data_->sync();
+  if (rc == err::kOk && durable()) rc = data_->sync();
   data_.reset();
   if (rc == err::kOk) rc = e.rename(temp, data_path());
   if (rc == err::kOk) rc = e.sync_dir(folder());
@@ -721,10 +730,9 @@ int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   if (int rc = tree.entry(it, e)) return rc;
   Position slot = get32be(e + tree.entry_length() - 4);
   bool live = false;
-  std::vector<std::uint8_t> record(def_.length);
-  if (int rc = read_slot(slot, live, record.data(), nullptr)) return rc;
+  if (int rc = read_slot(slot, live, record_.data(), nullptr)) return rc;
   if (!live) return err::kInvalidKeyFile;  // the key names a record that is not there
-  std::memcpy(buffer_, record.data(), def_.length);
+  std::memcpy(buffer_, record_.data(), def_.length);
   current_ = slot;
   std::memcpy(pos_.bytes, e, tree.entry_length());
   pos_.kind = ReadPos::kEntry;
@@ -887,22 +895,20 @@ int FileImpl::get(int key) {
   if (int rc = tree.entry(it, found)) return rc;
   if (std::memcmp(found, probe, kb) != 0) return err::kRecordNotFound;
   Position slot = get32be(found + kb);
-  std::vector<std::uint8_t> record(def_.length);
   bool live = false;
-  if (int rc = read_slot(slot, live, record.data(), nullptr)) return rc;
+  if (int rc = read_slot(slot, live, record_.data(), nullptr)) return rc;
   if (!live) return err::kInvalidKeyFile;
-  std::memcpy(buffer_, record.data(), def_.length);
+  std::memcpy(buffer_, record_.data(), def_.length);
   current_ = slot;
   return err::kOk;
 }
 
 int FileImpl::get(Position position) {
   if (!open_) return err::kFileNotOpen;
-  std::vector<std::uint8_t> record(def_.length);
   bool live = false;
-  if (int rc = read_slot(position, live, record.data(), nullptr)) return rc;
+  if (int rc = read_slot(position, live, record_.data(), nullptr)) return rc;
   if (!live) return err::kRecordNotFound;
-  std::memcpy(buffer_, record.data(), def_.length);
+  std::memcpy(buffer_, record_.data(), def_.length);
   current_ = position;
   return err::kOk;
 }
