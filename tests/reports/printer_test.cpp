@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "reports/printer.h"
@@ -51,12 +52,18 @@ class Printer : public ReportTest {
 
   void use_path(const fs::path& folder) {
     const char* old = std::getenv("PATH");
-    saved_path = old ? old : "";
+    if (!path_changed) saved_path = old ? std::optional<std::string>(old) : std::nullopt;
+    path_changed = true;
     ::setenv("PATH", folder.c_str(), 1);
   }
 
   void TearDown() override {
-    if (!saved_path.empty()) ::setenv("PATH", saved_path.c_str(), 1);
+    if (path_changed) {
+      if (saved_path)
+        ::setenv("PATH", saved_path->c_str(), 1);
+      else
+        ::unsetenv("PATH");
+    }
     ReportTest::TearDown();
   }
 
@@ -65,7 +72,8 @@ class Printer : public ReportTest {
     return reports_test::cells(term.shots.at(shot), 10, 24, 20);
   }
 
-  std::string saved_path;
+  bool path_changed = false;
+  std::optional<std::string> saved_path;
 };
 
 TEST_F(Printer, AFileIsAppendedToRunAfterRun) {
