@@ -40,6 +40,7 @@
 // process (delscreen() does not free it). LeakSanitizer is told so, and still
 // reports every other leak.
 extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace screen {
@@ -256,7 +257,7 @@ class Terminal final : public Backend {
   void install_handlers();
   void remove_handlers();
   void set_up_colours();
-  void build_sequences(const std::string& term);
+  void build_sequences();
   void emit(std::string_view bytes) const { write_all(out_fd_, bytes.data(), bytes.size()); }
 
   void draw();
@@ -405,7 +406,7 @@ bool Terminal::open(const TerminalOptions& options, std::string* error) {
     if (wcwidth(wc) != 1) wc = L'?';
     glyphs_[b] = wc;
   }
-  build_sequences(term);
+  build_sequences();
 
   // From here on a signal handler can put the terminal back.
   g_restore.in_fd = in_fd_;
@@ -439,7 +440,7 @@ bool Terminal::open(const TerminalOptions& options, std::string* error) {
   return true;
 }
 
-void Terminal::build_sequences(const std::string& term) {
+void Terminal::build_sequences() {
   const bool linux_console = kind_ == KeyboardKind::kLinuxConsole;
   // Keypad application mode and cursor key mode everywhere; the extended
   // keyboard protocols where a terminal emulator may speak them (the Linux
@@ -473,7 +474,6 @@ void Terminal::build_sequences(const std::string& term) {
   const std::string rmcup = capability("rmcup");
   alternate_screen_ = !rmcup.empty();
   clear_ = capability("clear");
-  (void)term;
 
   std::string leave = keyboard_off_ + shape_reset_ + cursor_normal_ + capability("sgr0");
   leave += alternate_screen_ ? rmcup : clear_;
@@ -565,13 +565,13 @@ void Terminal::close() {
   if (in_file_ != nullptr) std::fclose(in_file_);
   out_file_ = in_file_ = nullptr;
   remove_handlers();
-  for (int& fd : wake_) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
   if (g_terminal == this) {
     g_terminal = nullptr;
     g_restore.wake_fd = -1;
+  }
+  for (int& fd : wake_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
 }
 

@@ -32,7 +32,10 @@ using namespace std::chrono_literals;
 // end never blocks writing.
 class Pty {
  public:
-  explicit Pty(int rows = 25, int cols = 80) {
+  // A pty for a child process starts reading only after the fork, so that
+  // no other thread can hold a lock the child would need.
+  enum Reading { kReadNow, kReadLater };
+  explicit Pty(int rows = 25, int cols = 80, Reading reading = kReadNow) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -40,7 +43,10 @@ class Pty {
       master_ = slave_ = -1;
       return;
     }
-    reader_ = std::thread([this] { read_loop(); });
+    if (reading == kReadNow) start_reading();
+  }
+  void start_reading() {
+    if (!reader_.joinable()) reader_ = std::thread([this] { read_loop(); });
   }
   ~Pty() {
     close_master();
@@ -468,6 +474,7 @@ TEST(Terminal, SmallTerminalShowsAMessageUntilEnlarged) {
 // wait status, or -1 when it did not end within the limit (it is killed).
 int run_child(Pty& pty, const std::function<void(Backend&)>& body, const std::function<void(pid_t)>& parent,
               std::chrono::milliseconds limit = 10000ms) {
+  if (!pty.ok()) return -1;
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -482,6 +489,7 @@ int run_child(Pty& pty, const std::function<void(Backend&)>& body, const std::fu
     _exit(91);
   }
   if (pid < 0) return -1;
+  pty.start_reading();
   parent(pid);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
@@ -513,7 +521,7 @@ void expect_restored(const Pty& pty, const termios& before) {
 TEST(TerminalWaysOut, FatalSignalsRestoreThenKill) {
   for (int signo : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
     SCOPED_TRACE(strsignal(signo));
-    Pty pty;
+    Pty pty(25, 80, Pty::kReadLater);
     ASSERT_TRUE(pty.ok());
     termios before{};
     tcgetattr(pty.slave(), &before);
@@ -529,7 +537,7 @@ TEST(TerminalWaysOut, FatalSignalsRestoreThenKill) {
 TEST(TerminalWaysOut, EndSignalsEndTheProgramAtItsNextKeyWait) {
   for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(signo));
-    Pty pty;
+    Pty pty(25, 80, Pty::kReadLater);
     ASSERT_TRUE(pty.ok());
     termios before{};
     tcgetattr(pty.slave(), &before);
@@ -550,7 +558,7 @@ TEST(TerminalWaysOut, EndSignalsEndTheProgramAtItsNextKeyWait) {
 }
 
 TEST(TerminalWaysOut, ASecondEndSignalEndsAtOnce) {
-  Pty pty;
+  Pty pty(25, 80, Pty::kReadLater);
   ASSERT_TRUE(pty.ok());
   termios before{};
   tcgetattr(pty.slave(), &before);
@@ -572,7 +580,7 @@ TEST(TerminalWaysOut, ASecondEndSignalEndsAtOnce) {
 }
 
 TEST(TerminalWaysOut, EndProgramRunsTheRestore) {
-  Pty pty;
+  Pty pty(25, 80, Pty::kReadLater);
   ASSERT_TRUE(pty.ok());
   termios before{};
   tcgetattr(pty.slave(), &before);
@@ -592,7 +600,7 @@ TEST(TerminalWaysOut, EndProgramRunsTheRestore) {
 }
 
 TEST(TerminalWaysOut, StoppedAndContinued) {
-  Pty pty;
+  Pty pty(25, 80, Pty::kReadLater);
   ASSERT_TRUE(pty.ok());
   termios before{};
   tcgetattr(pty.slave(), &before);
@@ -625,7 +633,7 @@ TEST(TerminalWaysOut, StoppedAndContinued) {
 }
 
 TEST(TerminalWaysOut, HangUpEndsTheProgram) {
-  Pty pty;
+  Pty pty(25, 80, Pty::kReadLater);
   ASSERT_TRUE(pty.ok());
   const int status = run_child(
       pty,
