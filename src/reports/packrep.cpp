@@ -1,5 +1,7 @@
 // PACKREP: the campers of the chosen pack (WRK.PACK), by last name, under a
 // title block for the pack; the group footer ejects the page.
+#include <cstring>
+
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 #include "store/shared.h"
@@ -19,10 +21,18 @@ void derive() { camper_name = store::CPR.FIRST.trimmed() + " " + store::CPR.LAST
 bool selects() { return store::CPR.PACK.get() == store::WRK.PACK.get(); }
 
 // The campers of one pack follow each other in CPR_NUMERIC order: reading
-// starts at the chosen pack's first camper and ends after its last.
+// starts at the chosen pack's first camper and ends after its last. The
+// start is the pack with the lowest last name there can be (all zero bytes,
+// below the blanks of a cleared name), so that no camper of the pack sorts
+// before it; the buffer is blank again once the order is set.
 void position() {
   store::CPR.PACK = store::WRK.PACK.get();
+  std::memset(store::CPR.LAST.bytes, 0, store::CPR.LAST.size());
   store::CAMPER.set_order(store::CPR_NUMERIC, store::kFromBuffer);
+  // The fields themselves, not the store's clear: the outcome of set_order
+  // stays for the engine to test.
+  store::CPR.PACK = 0;
+  store::CPR.LAST.clear();
 }
 bool beyond() { return store::CPR.PACK.get() > store::WRK.PACK.get(); }
 

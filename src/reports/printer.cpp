@@ -95,26 +95,66 @@ void close_file() {
   job.fd = -1;
 }
 
-// Writes all of `bytes` to the job's file, opening it when needed. Returns 0
-// or the errno of the failure; `bytes` keeps what was not written.
-int write_file(std::string_view& bytes) {
-  if (job.fd < 0) {
-    job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (job.fd < 0) return errno;
+// While it lives, a reader that goes away (a pipe, a FIFO or a command that
+// stops reading) makes a write fail with EPIPE instead of ending the program
+// with SIGPIPE.
+class PipeSignalIgnored {
+ public:
+  PipeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &old_);
   }
+  ~PipeSignalIgnored() { ::sigaction(SIGPIPE, &old_, nullptr); }
+  PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+  PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
+// Writes all of `bytes` to `fd`. Returns 0 or the errno of the failure;
+// `bytes` keeps what was not written.
+int write_all(int fd, std::string_view& bytes) {
+  const PipeSignalIgnored no_sigpipe;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(job.fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      const int error = n < 0 ? errno : EIO;
-      close_file();  // a retry opens the file again
-      return error;
+      return n < 0 ? errno : EIO;
     }
   }
   return 0;
+}
+
+// Opens the job's file for appending. A FIFO that nobody reads yet is a
+// printer that is not ready (ENXIO), not a wait without end: the open does
+// not block, and the writes that follow do.
+int open_file() {
+  job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (job.fd < 0) return errno;
+  const int flags = ::fcntl(job.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    close_file();
+    return error;
+  }
+  return 0;
+}
+
+// Writes all of `bytes` to the job's file, opening it when needed. Returns 0
+// or the errno of the failure; `bytes` keeps what was not written.
+int write_file(std::string_view& bytes) {
+  if (job.fd < 0) {
+    if (const int error = open_file()) return error;
+  }
+  const int error = write_all(job.fd, bytes);
+  if (error != 0) close_file();  // a retry opens the file again
+  return error;
 }
 
 // Runs the job's command with `bytes` on its standard input (standard output
@@ -159,24 +199,10 @@ bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
     return false;
   }
 
-  // A command that stops reading must not kill the program with SIGPIPE.
-  struct sigaction ignore {};
-  struct sigaction old {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, &old);
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(pipe_fds[1], bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // the command closed its input; its exit status decides
-    }
-  }
+  // A command that stops reading early makes the write fail; its exit
+  // status decides whether the job was printed.
+  write_all(pipe_fds[1], bytes);
   ::close(pipe_fds[1]);
-  ::sigaction(SIGPIPE, &old, nullptr);
 
   int status = 0;
   pid_t waited;

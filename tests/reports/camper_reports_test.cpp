@@ -189,6 +189,20 @@ TEST_F(CamperReports, APackWithoutCampersStillNamesThePackAskedFor) {
             "\rPack 099\n\r\r\f\r\r\r\n\n\r\r");
 }
 
+TEST_F(CamperReports, APackReportMissesNoCamperWhoseNameSortsBelowBlanks) {
+  // A stored last name may begin with a byte below the blank; in pack
+  // order it comes first among pack 7's campers, and it prints as a blank.
+  add_camper({.first = "Eve", .last = "\x01Odd", .pack = 7});
+  store::WRK.PACK = 7;
+  screen::call("PACKREP");
+  std::string eve = "Eve  Odd";
+  eve.resize(40, ' ');
+  std::string expected = kPackRep7;
+  expected.insert(expected.find("                    Christophe"),
+                  std::string(20, ' ') + eve + "\n\r\r");
+  EXPECT_EQ(printed(), expected);
+}
+
 TEST_F(CamperReports, UnpaidFooterShowsTheTimeOfTheLastDetailLine) {
   // Each reading of the clock is a minute later: one before the first
   // record, one after each of the three unpaid campers.

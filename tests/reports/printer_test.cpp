@@ -3,6 +3,8 @@
 // that fail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -159,6 +161,67 @@ TEST_F(Printer, AFullDiskIsOutOfPaper) {
   ASSERT_EQ(term.shots.size(), 2u);
   EXPECT_EQ(reason_at(0), "Printer out of paper");
   EXPECT_EQ(reason_at(1), "Printer out of paper");
+}
+
+// A FIFO stands for a printer that can be missing or go away while it
+// prints: neither may hang or end the program.
+class FifoPrinter : public Printer {
+ protected:
+  void SetUp() override {
+    Printer::SetUp();
+    fifo = dir.file("printer.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    use_printer(fifo.string());
+    term.quiet_checks = 1000;  // the keys are for the box, not the keyboard check
+  }
+  void TearDown() override {
+    close_reader();
+    Printer::TearDown();
+  }
+  void open_reader() { reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }
+  void close_reader() {
+    if (reader >= 0) ::close(reader);
+    reader = -1;
+  }
+  std::string drain() {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
+
+  fs::path fifo;
+  int reader = -1;
+};
+
+TEST_F(FifoPrinter, NobodyReadingIsOffLineAndRetryPrintsOnceItReads) {
+  term.at_read = [&] { open_reader(); };  // the printer comes on while the box waits
+  term.key('r');
+  run(reports::PICKUP);
+  ASSERT_EQ(term.shots.size(), 1u);
+  EXPECT_EQ(reason_at(0), "Printer off-line    ");
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(drain(), kOneCamperPickup);
+}
+
+TEST_F(FifoPrinter, AReaderThatGoesAwayIsAFaultNotTheEndOfTheProgram) {
+  open_reader();
+  ASSERT_GE(reader, 0);
+  // The reader goes away at the first keyboard check, after the camper's
+  // block: the closing block finds no one reading.
+  term.at_check = [&] {
+    if (term.checks == 1) {
+      EXPECT_EQ(drain(), kPickupHead + kPickupCamper);
+      close_reader();
+    }
+  };
+  term.key('i');
+  run(reports::PICKUP);
+  ASSERT_EQ(term.shots.size(), 1u);
+  EXPECT_EQ(reason_at(0), "Printer off-line    ");
+  EXPECT_EQ(term.checks, 2) << "the report went on to its end";
+  EXPECT_EQ(term.pending(), 0u);
 }
 
 TEST_F(Printer, ACommandThatFailsAsksAtTheEndOfTheJob) {

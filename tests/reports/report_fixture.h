@@ -35,10 +35,11 @@ struct ProgramEnded : std::runtime_error {
   int status;
 };
 
-// The in-memory terminal with two additions: key_waiting() can answer "no"
-// for its first `quiet_checks` calls (so that a queued key reaches a later
-// keyboard check), and `at_read` runs at every key wait, after the display
-// the user sees there has been kept in `shots`.
+// The in-memory terminal with three additions: key_waiting() can answer
+// "no" for its first `quiet_checks` calls (so that a queued key reaches a
+// later keyboard check), `at_check` runs at every keyboard check, and
+// `at_read` runs at every key wait, after the display the user sees there
+// has been kept in `shots`.
 class ProbeTerminal : public screen::MemoryTerminal {
  public:
   int read_key() override {
@@ -48,6 +49,7 @@ class ProbeTerminal : public screen::MemoryTerminal {
   }
   bool key_waiting() override {
     ++checks;
+    if (at_check) at_check();
     if (quiet_checks > 0) {
       --quiet_checks;
       return false;
@@ -56,6 +58,7 @@ class ProbeTerminal : public screen::MemoryTerminal {
   }
   std::vector<screen::Display> shots;
   std::function<void()> at_read;
+  std::function<void()> at_check;  // runs at every keyboard check
   int quiet_checks = 0;
   int checks = 0;
 };
