@@ -1,5 +1,6 @@
 // CAMPALPHA: every camper by last name, with den shelter, pack, T-shirt size
 // and schedule.
+#include "reports/camper_names.h"
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 
@@ -13,7 +14,7 @@ using screen::text_var;
 store::Text<25> camper_name;
 OutputState state;
 
-void derive() { camper_name = store::CPR.LAST.trimmed() + ", " + store::CPR.FIRST.str(); }
+void derive() { camper_name = last_then_first(); }
 
 constexpr Item kPageHeader[] = {
     {.row = 2, .col = 25, .text = "Day Camp - Campers listed by Name"},
@@ -32,10 +33,7 @@ constexpr Item kDetail[] = {
     {.row = 2, .col = 38, .source = Source::kVar, .var = text_var(store::CPR.SCHEDULE), .width = 3},
 };
 
-constexpr Item kPageFooter[] = {
-    {.row = 4, .col = 32, .text = "Printed"},
-    {.row = 4, .col = 40, .source = Source::kDateStamp, .width = 11, .format = Format::kDate},
-};
+constexpr auto kPageFooter = printed_on(4);
 
 constexpr ReportDef kReport{
     .file = &store::CAMPER,

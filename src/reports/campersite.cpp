@@ -1,6 +1,7 @@
 // CAMPERSITE: attendance sheet of the chosen den shelter (WRK.SHELTER), its
 // campers by last name with five boxes for Monday to Friday, and the
 // shelter's capacity from the den shelter file.
+#include "reports/camper_names.h"
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 #include "store/shared.h"
@@ -17,8 +18,7 @@ store::Packed<2, 3> capacity;
 OutputState state;
 
 void derive() {
-  camper_line = store::CPR.FIRST.trimmed() + " " + store::CPR.LAST.str() + " in Pack " +
-                std::to_string(store::CPR.PACK.get());
+  camper_line = first_then_last() + " in Pack " + std::to_string(store::CPR.PACK.get());
 }
 
 // Exact comparison: a shelter name that differs in letter case is another
@@ -49,10 +49,7 @@ constexpr Item kDetail[] = {
     {.row = 1, .col = 59, .text = "_ / _ / _ / _ / _"},
 };
 
-constexpr Item kPageFooter[] = {
-    {.row = 3, .col = 32, .text = "Printed"},
-    {.row = 3, .col = 40, .source = Source::kDateStamp, .width = 11, .format = Format::kDate},
-};
+constexpr auto kPageFooter = printed_on(3);
 
 constexpr ReportDef kReport{
     .file = &store::CAMPER,

@@ -9,39 +9,27 @@ namespace reports {
 
 namespace {
 
-using screen::BoxDef;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
 
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 12, .cols = 50, .style = FrameStyle::kDouble, .attr = 0x4F},
-};
+constexpr int kCols = 50;
 
-constexpr TextDef kTexts[] = {
+constexpr screen::BoxDef kFrame[] = {selection_frame(kCols)};
+
+constexpr TextDef kOwnTexts[] = {
     {.row = 3, .col = 10, .text = "Select which D"},
-    {.row = 3, .col = 24, .text = "en ", .attr = 0x4F},
+    {.row = 3, .col = 24, .text = "en ", .attr = kSelectionAttr},
     {.row = 3, .col = 27, .text = "S"},
-    {.row = 3, .col = 28, .text = "helter", .attr = 0x4F},
+    {.row = 3, .col = 28, .text = "helter", .attr = kSelectionAttr},
     {.row = 3, .col = 35, .text = "to print"},
     {.row = 7, .col = 14, .text = "Highlight and press enter"},
-    {.row = 11, .col = 15, .text = "Press ", .attr = 0x4F},
-    {.row = 11, .col = 21, .text = " Escape ", .attr = 0x0F},
-    {.row = 11, .col = 29, .text = " to exit.", .attr = 0x4F},
 };
+constexpr auto kTexts = with_exit_hint(kOwnTexts, 15);
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 11, .col = 38},
-    {.kind = FieldKind::kHidden, .row = 5, .col = 16},
-    {.kind = FieldKind::kHidden, .row = 5, .col = 36},
-};
+constexpr auto kFields = selection_fields(38, 16, 36);
 
 constexpr SelectionDef kWindow{
-    .screen = {.rows = 12, .cols = 50, .row = 1, .col = 1, .attr = 0x4F,
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .value_row = 5,
-    .value_col = 16,
+    .screen = {.rows = kSelectionRows, .cols = kCols, .attr = kSelectionAttr, .boxes = kFrame,
+               .texts = kTexts, .fields = kFields},
     .value_width = 20,
     .value_format = Format::kText,
     .shared = screen::text_var(store::WRK.SHELTER),

@@ -2,6 +2,7 @@
 // title block for the pack; the group footer ejects the page.
 #include <cstring>
 
+#include "reports/camper_names.h"
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 #include "store/shared.h"
@@ -16,7 +17,7 @@ using screen::text_var;
 store::Text<40> camper_name;
 OutputState state;
 
-void derive() { camper_name = store::CPR.FIRST.trimmed() + " " + store::CPR.LAST.str(); }
+void derive() { camper_name = first_then_last(); }
 
 bool selects() { return store::CPR.PACK.get() == store::WRK.PACK.get(); }
 

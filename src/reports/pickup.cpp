@@ -1,5 +1,6 @@
 // PICKUP: a blank transportation roster, every camper by last name with
 // lines to write who picked the child up or dropped it off, and when.
+#include "reports/camper_names.h"
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 
@@ -12,7 +13,7 @@ using screen::text_var;
 store::Text<25> camper_name;
 OutputState state;
 
-void derive() { camper_name = store::CPR.LAST.trimmed() + ", " + store::CPR.FIRST.str(); }
+void derive() { camper_name = last_then_first(); }
 
 constexpr Item kPageHeader[] = {
     {.row = 2, .col = 21, .text = "Day Camp - Campers Transportation Roster"},
@@ -26,10 +27,7 @@ constexpr Item kDetail[] = {
     {.row = 1, .col = 51, .source = Source::kVar, .var = text_var(camper_name), .width = 25},
 };
 
-constexpr Item kPageFooter[] = {
-    {.row = 4, .col = 32, .text = "Printed"},
-    {.row = 4, .col = 40, .source = Source::kDateStamp, .width = 11, .format = Format::kDate},
-};
+constexpr auto kPageFooter = printed_on(4);
 
 constexpr ReportDef kReport{
     .file = &store::CAMPER,

@@ -11,7 +11,8 @@
 // Bytes come in as code page 437; CR, LF and FF pass unchanged and the
 // characters above 127 are written as UTF-8.
 //
-// A file that cannot be opened or written, or a command that cannot start or
+// A file that cannot be opened or written (a FIFO that nobody reads, or
+// whose reader goes away, included), or a command that cannot start or
 // exits non-zero, is a printer fault: the fault box asks the user to retry,
 // ignore or abort (which ends the program). After Ignore, a job drops the
 // rest of its failing output without asking again.

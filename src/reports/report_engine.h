@@ -14,6 +14,7 @@
 // page header (Ctrl+Esc leaves at once), the closing CR and the page footer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -121,6 +122,14 @@ std::string format_var(const screen::Var& var, Format format, int width);
 // unless a test sets its own. Null restores the system clock.
 using ClockFunction = std::int64_t (*)();
 void set_clock(ClockFunction today, ClockFunction time_of_day);
+
+// The "Printed" line of a page footer: the text at column 32 and the date
+// stamp at column 40 of row `row`.
+constexpr std::array<Item, 2> printed_on(int row) {
+  return {{{.row = row, .col = 32, .text = "Printed"},
+           {.row = row, .col = 40, .source = Source::kDateStamp, .width = 11,
+            .format = Format::kDate}}};
+}
 
 // ---------------------------------------------------------------------------
 // Compile-time checks of a report's tables.

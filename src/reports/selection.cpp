@@ -15,9 +15,10 @@ constexpr int kExitField = 1;
 constexpr int kLookupField = 2;
 constexpr int kPrintField = 3;
 
+// The chosen value stands where field 2 is.
 void show_value(screen::Window& window, const SelectionDef& def) {
-  window.show(def.value_row, def.value_col,
-              format_var(def.shared, def.value_format, def.value_width));
+  const screen::FieldDef& place = def.screen.fields[kLookupField - 1];
+  window.show(place.row, place.col, format_var(def.shared, def.value_format, def.value_width));
 }
 
 void copy(const screen::Var& to, const screen::Var& from) {

@@ -3,10 +3,15 @@
 // each pick and offers the list again, until the user leaves it with Esc.
 //
 // A window is a SelectionDef: its screen (three hidden fields: 1 the way
-// out, 2 the lookup, 3 the print), where it shows the chosen value, the
-// shared variable that keeps the choice, the lookup file's key field it is
-// copied to, and the lookup table and report it calls by name.
+// out, 2 the lookup, 3 the print), the form of the chosen value (shown where
+// field 2 stands), the shared variable that keeps the choice, the lookup
+// file's key field it is copied to, and the lookup table and report it calls
+// by name. The windows share their size, colour, frame, exit hint and field
+// rows; the helpers below build those parts of their tables.
 #pragma once
+
+#include <array>
+#include <cstddef>
 
 #include "reports/report_engine.h"
 #include "screen/screen.h"
@@ -16,9 +21,7 @@ namespace reports {
 
 struct SelectionDef {
   screen::ScreenDef screen;
-  // The chosen value: a display item, not a field.
-  int value_row = 1;
-  int value_col = 1;
+  // The chosen value: a display item, not a field, at field 2's place.
   int value_width = 0;
   Format value_format = Format::kText;
   screen::Var shared{};     // WRK.PACK, WRK.SHELTER or WRK.SCHEDULE
@@ -32,9 +35,47 @@ struct SelectionDef {
 // Runs the window until the user leaves it.
 void run_selection(const SelectionDef& def);
 
+// ---------------------------------------------------------------------------
+// What every selection window has.
+
+constexpr int kSelectionRows = 12;
+constexpr int kSelectionAttr = 0x4F;  // bright white on red
+constexpr int kExitRow = 11;          // the exit hint and field 1
+constexpr int kValueRow = 5;          // the chosen value and fields 2 and 3
+
+// The double line round the whole window.
+constexpr screen::BoxDef selection_frame(int cols) {
+  return {.row = 1, .col = 1, .rows = kSelectionRows, .cols = cols,
+          .style = screen::FrameStyle::kDouble, .attr = kSelectionAttr};
+}
+
+// The window's own texts followed by the exit hint, "Press " and " to exit."
+// in the window's colour round " Escape " in bright white on black, from
+// column `col` of the exit row.
+template <std::size_t N>
+constexpr std::array<screen::TextDef, N + 3> with_exit_hint(const screen::TextDef (&own)[N],
+                                                            int col) {
+  std::array<screen::TextDef, N + 3> texts{};
+  for (std::size_t i = 0; i < N; ++i) texts[i] = own[i];
+  texts[N] = {.row = kExitRow, .col = col, .text = "Press ", .attr = kSelectionAttr};
+  texts[N + 1] = {.row = kExitRow, .col = col + 6, .text = " Escape ", .attr = 0x0F};
+  texts[N + 2] = {.row = kExitRow, .col = col + 14, .text = " to exit.", .attr = kSelectionAttr};
+  return texts;
+}
+
+// The three hidden fields: 1 (the way out) on the exit row, 2 (the lookup)
+// and 3 (the print) on the value row.
+constexpr std::array<screen::FieldDef, 3> selection_fields(int exit_col, int lookup_col,
+                                                           int print_col) {
+  using screen::FieldKind;
+  return {{{.kind = FieldKind::kHidden, .row = kExitRow, .col = exit_col},
+           {.kind = FieldKind::kHidden, .row = kValueRow, .col = lookup_col},
+           {.kind = FieldKind::kHidden, .row = kValueRow, .col = print_col}}};
+}
+
 constexpr bool well_formed(const SelectionDef& d) {
   const screen::ScreenDef& s = d.screen;
-  if (s.fields.size() != 3) return false;
+  if (s.rows != kSelectionRows || s.attr != kSelectionAttr || s.fields.size() != 3) return false;
   for (const screen::FieldDef& f : s.fields)
     if (f.kind != screen::FieldKind::kHidden || f.row < 1 || f.row > s.rows || f.col < 1 ||
         f.col > s.cols)
@@ -42,7 +83,7 @@ constexpr bool well_formed(const SelectionDef& d) {
   for (const screen::TextDef& t : s.texts)
     if (t.row < 1 || t.row > s.rows || t.col < 1 || t.col + literal_length(t.text) - 1 > s.cols)
       return false;
-  if (d.value_width < 1 || d.value_col + d.value_width - 1 > s.cols) return false;
+  if (d.value_width < 1 || s.fields[1].col + d.value_width - 1 > s.cols) return false;
   // The choice is copied byte for byte between variables of one type.
   if (d.shared.type == screen::VarType::kNone || d.shared.type != d.key_field.type ||
       d.shared.size != d.key_field.size)

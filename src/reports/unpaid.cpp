@@ -1,5 +1,6 @@
 // UNPAID: the campers whose camp fee is not marked paid ("Y"), with pack,
 // paid mark and amount, and the date and time of the last line printed.
+#include "reports/camper_names.h"
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 
@@ -13,7 +14,7 @@ using screen::text_var;
 store::Text<25> camper_name;
 OutputState state;
 
-void derive() { camper_name = store::CPR.FIRST.trimmed() + " " + store::CPR.LAST.str(); }
+void derive() { camper_name = first_then_last(); }
 
 // Only a capital "Y" is paid: blank, "N", "?" and a lower-case "y" are not.
 bool selects() { return !(store::CPR.PAID1 == "Y"); }

@@ -3,6 +3,9 @@
 // keys; the output state across runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "reports/report_engine.h"
@@ -124,6 +127,41 @@ TEST_F(ReportEngine, CtrlEscAtTheGroupHeaderLeavesBeforeAnyDetail) {
   reports::run_report(kGrouped);
   EXPECT_EQ(printed(), "\rHEAD\n\r\rPACK 007\n\r\r");
   EXPECT_FALSE(grouped_state.open);
+}
+
+// PACKREP's blocks one by one: the start-up CR with the empty page header,
+// then every block that has a keyboard check after it, then the page footer.
+// Ctrl+Esc seen at the k-th check leaves the printout just after block k.
+TEST_F(ReportEngine, AKeyboardCheckFollowsEveryBlockAfterThePageHeader) {
+  add_four();
+  add_camper({.first = "Al", .last = "Zorn", .pack = 7});
+  const std::string title = "\n\n\r" + std::string(23, ' ') +
+                            "Cub Scout Day Camp - Report by Pack\n\n\n\rPack 007\n\r\r";
+  auto detail = [](std::string name) {
+    name.resize(40, ' ');
+    return std::string(20, ' ') + name + "\n\r\r";
+  };
+  const std::string checked[] = {title, detail("Al Adams"), detail("John Smith"),
+                                 detail("Al Zorn"), "\f\r\r", "\r"};
+  const std::string start = "\r\r";
+  const std::string page_footer = "\n\n\r\r";
+  const int blocks = static_cast<int>(std::size(checked));
+
+  store::WRK.PACK = 7;
+  for (int k = 1; k <= blocks + 1; ++k) {
+    SCOPED_TRACE(k);
+    std::filesystem::remove(printer_file);
+    term.checks = 0;
+    term.quiet_checks = k - 1;
+    if (k <= blocks) term.key(screen::key::kCtrlEsc);
+    screen::call("PACKREP");
+    std::string expected = start;
+    for (int b = 0; b < std::min(k, blocks); ++b) expected += checked[b];
+    if (k > blocks) expected += page_footer;
+    EXPECT_EQ(printed(), expected);
+    EXPECT_EQ(term.checks, std::min(k, blocks));
+    EXPECT_EQ(term.pending(), 0u);
+  }
 }
 
 TEST_F(ReportEngine, KeysTypedWhilePrintingAreDroppedAtTheNextCheck) {
