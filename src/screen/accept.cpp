@@ -505,10 +505,15 @@ bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, in
   return true;
 }
 
-// Numbers with leading zeros blank and money: digits come in from the right
-// as on an adding machine; Backspace and Del take the last one off again,
-// Ctrl+Home and Ctrl+End clear the number.
-bool edit_machine(const Picture& pic, std::string& t, int k) {
+// Numbers with leading zeros blank, money, and numbers whose digit pattern
+// has no fixed characters (pack, den, age): digits come in from the right as
+// on an adding machine, so that typing 7 into a pack number gives 007, never
+// 700. The first digit typed after the cursor arrives (`fresh`) starts a new
+// number instead of adding to the one shown; once a digit or an editing key
+// has changed the field, digits add on. Backspace and Del take the last
+// digit off, Ctrl+Home and Ctrl+End clear the number.
+bool edit_machine(const Picture& pic, std::string& t, int k, bool& fresh) {
+  if (fresh && k >= '0' && k <= '9') t = format_number(pic, 0);
   std::string digits;
   for (char c : t)
     if (c >= '0' && c <= '9') digits += c;
@@ -522,6 +527,7 @@ bool edit_machine(const Picture& pic, std::string& t, int k) {
     t = format_number(pic, v);
   };
   if (k >= '0' && k <= '9') {
+    fresh = false;
     if (static_cast<int>(digits.size()) >= machine_digits(pic)) {
       beep();
     } else {
@@ -535,11 +541,13 @@ bool edit_machine(const Picture& pic, std::string& t, int k) {
   switch (k) {
     case key::kBackspace:
     case key::kDel:
+      fresh = false;  // the number shown is being edited: digits now add on
       if (!digits.empty()) digits.pop_back();
       show();
       break;
     case key::kCtrlHome:
     case key::kCtrlEnd:
+      fresh = false;
       digits.clear();
       show();
       break;
@@ -572,11 +580,14 @@ Outcome run_entry(Window::Impl& w, int n) {
   s.edit.resize(static_cast<std::size_t>(width), ' ');
   const std::string entered = s.edit;
   const char fill = f.var.type == VarType::kText ? ' ' : '0';
+  const bool machine = adding_machine(pic) || (f.var.type == VarType::kNumber && all_digits(pic));
+  bool fresh = true;  // no key pressed in the field yet
 
   // Where the cursor stands: a text position, a digit position, or the
   // last cell of an adding-machine picture.
   int pos = 0;
   auto column = [&]() -> int {
+    if (machine) return std::max(width - 1, 0);
     if (positional(pic)) {
       const std::string pattern = digit_pattern(pic);
       int seen = 0;
@@ -584,7 +595,6 @@ Outcome run_entry(Window::Impl& w, int n) {
         if (pattern[static_cast<std::size_t>(i)] == '9' && seen++ == pos) return i;
       return width;
     }
-    if (adding_machine(pic)) return std::max(width - 1, 0);
     return pos;
   };
 
@@ -617,6 +627,7 @@ Outcome run_entry(Window::Impl& w, int n) {
         if (s.edit == entered) return leave(back(k));
         s.edit = entered;
         pos = 0;
+        fresh = true;
         w.draw_entry(n, true);
         continue;
       case key::kIns:
@@ -626,9 +637,9 @@ Outcome run_entry(Window::Impl& w, int n) {
       default:
         break;
     }
-    bool used = positional(pic)       ? edit_positional(pic, fill, s.edit, pos, k)
-                : adding_machine(pic) ? edit_machine(pic, s.edit, k)
-                                      : edit_text(f, s.edit, pos, k);
+    bool used = machine             ? edit_machine(pic, s.edit, k, fresh)
+                : positional(pic)   ? edit_positional(pic, fill, s.edit, pos, k)
+                                    : edit_text(f, s.edit, pos, k);
     if (!used) beep();
     w.draw_entry(n, true);
   }

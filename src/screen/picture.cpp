@@ -73,9 +73,18 @@ bool adding_machine(const Picture& picture) {
   return picture.kind == PictureKind::kNumber || picture.kind == PictureKind::kMoney;
 }
 
+bool all_digits(const Picture& picture) {
+  if (picture.kind != PictureKind::kDigits || picture.pattern == nullptr || *picture.pattern == 0)
+    return false;
+  for (const char* p = picture.pattern; *p != 0; ++p)
+    if (*p != '9') return false;
+  return true;
+}
+
 int machine_digits(const Picture& picture) {
   constexpr int kMostDigits = 18;  // what a 64-bit number always holds
   int n = picture.kind == PictureKind::kMoney ? picture.width - 1 : picture.width;
+  if (picture.kind == PictureKind::kDigits) n = static_cast<int>(digit_pattern(picture).size());
   return std::clamp(n, 0, kMostDigits);
 }
 

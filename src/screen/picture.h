@@ -20,7 +20,10 @@ namespace screen {
 std::string digit_pattern(const Picture& picture);
 bool positional(const Picture& picture);
 bool adding_machine(const Picture& picture);
-// How many digits an adding-machine picture holds.
+// A digit pattern of digit positions only, without fixed characters ("999").
+bool all_digits(const Picture& picture);
+// How many digits an adding-machine picture holds (for a digit pattern,
+// its digit positions).
 int machine_digits(const Picture& picture);
 // The number an edit text of a number picture stands for (blank digits are 0).
 std::int64_t edit_value(const Picture& picture, std::string_view edit);

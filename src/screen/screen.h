@@ -162,17 +162,21 @@ enum class FieldKind : std::uint8_t {
 //  - Entry fields keep their text apart from the variable: Enter and Down
 //    store it (the field then shows the stored value through its picture);
 //    update() stores it the same way, left-justifying where marked.
-//    Number pictures: digit patterns, dates and times move the cursor over
-//    the digit positions only and always overtype; a digit fills the
-//    position and moves on, the fixed characters are skipped, Backspace
-//    empties the digit before the cursor, Del takes out the digit under it
-//    (the later digits move left), Ctrl+Home and Ctrl+End empty all or the
-//    rest, Tab and Shift+Tab go to the end and the start; an emptied digit
-//    shows 0 for a number variable and a blank for a text one. Numbers with
-//    leading zeros blank and money take digits from the right like an
-//    adding machine (the cursor stays on the last cell): a digit is added
-//    at the right, Backspace and Del take the last one off, Ctrl+Home and
-//    Ctrl+End clear to 0. Anything but a digit or an editing key beeps.
+//    Number pictures: digit patterns with fixed characters (ZIP code,
+//    telephone), dates and times move the cursor over the digit positions
+//    only and always overtype; a digit fills the position and moves on, the
+//    fixed characters are skipped, Backspace empties the digit before the
+//    cursor, Del takes out the digit under it (the later digits move left),
+//    Ctrl+Home and Ctrl+End empty all or the rest, Tab and Shift+Tab go to
+//    the end and the start; an emptied digit shows 0 for a number variable
+//    and a blank for a text one. Numbers with leading zeros blank, money,
+//    and number variables under a pattern of digits only (pack, den, age)
+//    take digits from the right like an adding machine (the cursor stays on
+//    the last cell), so 7 typed into a pack number is 007: the first digit
+//    typed starts a new number, later digits are added at the right,
+//    Backspace and Del take the last one off (and then digits add on to the
+//    number shown), Ctrl+Home and Ctrl+End clear to 0. Anything but a digit
+//    or an editing key beeps.
 //  - A list field whose rows are all blank is passed: it completes at once
 //    like a hidden field. Otherwise input starts with the bar on its row, or
 //    on the first non-blank row when its row is blank; a move that runs

@@ -137,7 +137,7 @@ TEST_F(UpdateFormTest, RequiredFieldBeepsAndKeepsTheCursorThere) {
   EXPECT_EQ(WRK.ACTION, store::action::kAdd);
   EXPECT_EQ(store::PACK.records(), 0u);
   // The typing after each beep landed in the field that beeped.
-  EXPECT_EQ(PAC.PACK.get(), 700);
+  EXPECT_EQ(PAC.PACK.get(), 7);
   EXPECT_EQ(cells(last_shot(), 6, 10, 2), "Bo");
   // No message for a blank required field.
   EXPECT_EQ(message(last_shot()), "     Record will be Added     ");

@@ -305,10 +305,13 @@ TEST_P(NumberKeys, DigitsGoIntoTheDigitPositions) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, NumberKeys,
     ::testing::Values(
-        NumberCase{"PackOvertypesDigits", number_var(pack), pic::digits("999"), {'1', '2'}, "127", 0},
-        NumberCase{"PackLetterBeeps", number_var(pack), pic::digits("999"), {'a', '4'}, "407", 1},
+        NumberCase{"PackTypedFromTheRight", number_var(pack), pic::digits("999"), {'1', '2'}, "012", 0},
+        NumberCase{"PackOneDigitIsThatNumber", number_var(pack), pic::digits("999"), {'9'}, "009", 0},
+        NumberCase{"PackLetterBeeps", number_var(pack), pic::digits("999"), {'a', '4'}, "004", 1},
         NumberCase{"PackPastTheEndBeeps", number_var(pack), pic::digits("999"), {'1', '2', '3', '4'}, "123", 1},
-        NumberCase{"PackCtrlHomeClears", number_var(pack), pic::digits("999"), {k::kCtrlHome, '5'}, "500", 0},
+        NumberCase{"PackCtrlHomeClears", number_var(pack), pic::digits("999"), {k::kCtrlHome, '5'}, "005", 0},
+        NumberCase{"PackBackspaceThenDigitsAddOn", number_var(pack), pic::digits("999"), {k::kBackspace, '4', '2'},
+                   "042", 0},
         NumberCase{"ZipSkipsTheHyphen", number_var(zip), pic::digits("99999-9999"),
                    {'1', '2', '3', '4', '5', '6', '7', '8', '9'}, "12345-6789", 0},
         NumberCase{"PhoneTyped", number_var(phone), pic::digits("(999)999-9999"),
@@ -332,8 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"MoneyCtrlHome", number_var(amount), pic::money(), {'1', '5', k::kCtrlHome}, "  $0", 0},
         NumberCase{"MoneyLeadingZerosIgnored", number_var(amount), pic::money(), {'0', '0', '7'}, "  $7", 0},
         NumberCase{"MoneyNonDigitBeeps", number_var(amount), pic::money(), {'x', k::kLeft, '2'}, "  $2", 2},
-        NumberCase{"OccupancyAppends", number_var(occupancy), pic::number(3), {'3'}, "123", 0},
-        NumberCase{"OccupancyFullBeeps", number_var(occupancy), pic::number(3), {'3', '4'}, "123", 1},
+        NumberCase{"OccupancyFirstDigitStartsOver", number_var(occupancy), pic::number(3), {'3'}, "  3", 0},
+        NumberCase{"OccupancyEditedAddsOn", number_var(occupancy), pic::number(3), {k::kDel, '5'}, " 15", 0},
+        NumberCase{"OccupancyFullBeeps", number_var(occupancy), pic::number(3), {'1', '2', '3', '4'}, "123", 1},
         NumberCase{"OccupancyCleared", number_var(occupancy), pic::number(3), {k::kCtrlHome}, "  0", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
