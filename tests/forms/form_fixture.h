@@ -28,12 +28,7 @@ namespace forms_test {
 namespace key = screen::key;
 using testing_support::ProgramEnded;
 
-// Text of `len` cells of a display row (1-based), as UTF-8.
-inline std::string cells(const screen::Display& d, int row, int col, int len) {
-  std::string bytes;
-  for (int c = col; c < col + len; ++c) bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
-  return screen::cp437_to_utf8(bytes);
-}
+using testing_support::cells;
 
 // A stand-in lookup table: counts its calls, notes the request code it was
 // called with, and runs the test's body (which picks by setting WRK.ACTION
@@ -86,14 +81,7 @@ class FormTest : public ::testing::Test {
 
   // Runs a procedure with the queued keys; true when it returned before the
   // keys ran out (false: it was still waiting for a key).
-  bool run(const char* name) {
-    try {
-      screen::call(name);
-      return true;
-    } catch (const screen::ScriptExhausted&) {
-      return false;
-    }
-  }
+  bool run(const char* name) { return testing_support::run_procedure(name); }
 
   // The screens on which the keys were pressed, and the last of them.
   const std::vector<screen::Display>& shots() const { return term.waits(); }

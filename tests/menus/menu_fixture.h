@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "menus/menus.h"
-#include "menus/screen_check.h"
 #include "screen/backend.h"
+#include "screen/memory_terminal.h"
 #include "screen/procedures.h"
+#include "support/screen_expect.h"
 
 namespace menu_test {
 
@@ -51,18 +52,11 @@ void register_stand_ins(bool real_menus, std::index_sequence<I...>) {
    ...);
 }
 
+// A fresh screen state with the in-memory terminal, which keeps the display
+// of every wait for a key (term_.waits()).
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    screen::reset();
-    screen::clear_procedures();
-    screen::install(&term_);
-    calls().clear();
-  }
-  void TearDown() override {
-    screen::install(nullptr);
-    screen::clear_procedures();
-  }
+  void SetUp() override { calls().clear(); }
 
   void use_stand_ins(bool real_menus) {
     register_stand_ins(real_menus, std::make_index_sequence<kCalled.size()>{});
@@ -71,15 +65,13 @@ class MenuTest : public ::testing::Test {
 
   // Runs a menu on the queued keys: it must return, having read them all.
   void run(screen::Procedure menu) {
-    try {
-      menu();
-    } catch (const screen::ScriptExhausted&) {
-      ADD_FAILURE() << "the menu was still waiting for a key when the script ran out";
-    }
+    EXPECT_TRUE(testing_support::run_procedure(menu))
+        << "the menu was still waiting for a key when the script ran out";
     EXPECT_EQ(term_.pending(), 0u) << "the menu returned before reading every key";
   }
 
-  screen_check::SnapshotTerminal term_;
+  testing_support::ScreenSession session_;
+  screen::MemoryTerminal& term_ = session_.term;
 };
 
 inline bool same_cells(const screen::Display& a, const screen::Display& b, int row, int col,

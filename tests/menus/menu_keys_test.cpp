@@ -10,10 +10,10 @@
 
 #include "menus/menu_fixture.h"
 #include "menus/menus.h"
-#include "menus/screen_check.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
 #include "screen/screen.h"
+#include "support/screen_expect.h"
 
 namespace {
 
@@ -127,9 +127,9 @@ TEST_F(MenuTest, ItemWithNothingRegisteredBeepsAndStays) {
   term_.keys({kEnter, kDown, kEnter, kEsc});
   run(menus::TOP);
   EXPECT_EQ(term_.beeps(), 2);
-  ASSERT_EQ(term_.seen.size(), 4u);
+  ASSERT_EQ(term_.waits().size(), 4u);
   // The menu is drawn as before each time.
-  EXPECT_TRUE(menu_test::same_screen(term_.seen[0], term_.seen[1]));
+  EXPECT_TRUE(menu_test::same_screen(term_.waits()[0], term_.waits()[1]));
 }
 
 // Main menu, reports menu, camper reports: the windows stack at row 1,
@@ -140,19 +140,19 @@ TEST_F(MenuTest, StackedMenusUnwindOneEscAtATime) {
   run(menus::TOP);
   EXPECT_TRUE(calls().empty());
   EXPECT_EQ(term_.beeps(), 0);
-  ASSERT_EQ(term_.seen.size(), 6u);
-  const screen::Display& top = term_.seen[0];
-  const screen::Display& top_on_reports = term_.seen[1];  // after "r"
-  const screen::Display& reports = term_.seen[2];
-  const screen::Display& campers = term_.seen[3];
-  EXPECT_TRUE(screen_check::row_has(reports, 2, "Reports Menu"));
-  EXPECT_TRUE(screen_check::row_has(campers, 2, "Camper Reports"));
+  ASSERT_EQ(term_.waits().size(), 6u);
+  const screen::Display& top = term_.waits()[0];
+  const screen::Display& top_on_reports = term_.waits()[1];  // after "r"
+  const screen::Display& reports = term_.waits()[2];
+  const screen::Display& campers = term_.waits()[3];
+  EXPECT_NE(testing_support::row_utf8(reports, 2).find("Reports Menu"), std::string::npos);
+  EXPECT_NE(testing_support::row_utf8(campers, 2).find("Camper Reports"), std::string::npos);
   // The camper reports window covers the reports menu; the main menu, with
   // its chosen item, shows around both.
   EXPECT_TRUE(menu_test::same_cells(campers, top_on_reports, 1, 51, 12, 30));
   EXPECT_TRUE(menu_test::same_cells(campers, top_on_reports, 13, 1, 13, 80));
-  EXPECT_TRUE(menu_test::same_screen(term_.seen[4], reports)) << term_.dump_text();
-  EXPECT_TRUE(menu_test::same_screen(term_.seen[5], top)) << term_.dump_text();
+  EXPECT_TRUE(menu_test::same_screen(term_.waits()[4], reports)) << term_.dump_text();
+  EXPECT_TRUE(menu_test::same_screen(term_.waits()[5], top)) << term_.dump_text();
 }
 
 // The files menu and the medical reports menu over their callers.
@@ -187,16 +187,16 @@ TEST_F(MenuTest, HelpWithoutHelpFile) {
 
   EXPECT_EQ(calls(), Names{"STF1"});
   EXPECT_EQ(term_.beeps(), 1);
-  ASSERT_EQ(term_.seen.size(), 5u);
-  const screen::Display& box = term_.seen[2];
+  ASSERT_EQ(term_.waits().size(), 5u);
+  const screen::Display& box = term_.waits()[2];
   bool found = false;
   for (int row = 9; row <= 11; ++row) {
-    const std::string inside = screen_check::text(box, row, 20, 40);
+    const std::string inside = testing_support::cells(box, row, 20, 40);
     if (inside.find("Help file cannot be found") != std::string::npos) found = true;
   }
   EXPECT_TRUE(found) << term_.dump_text();
   // Once the box is gone the menu is as it was, Staff still highlighted.
-  EXPECT_TRUE(menu_test::same_screen(term_.seen[3], term_.seen[1]));
+  EXPECT_TRUE(menu_test::same_screen(term_.waits()[3], term_.waits()[1]));
 }
 
 }  // namespace

@@ -3,22 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menus/menu_fixture.h"
 #include "menus/menus.h"
-#include "menus/screen_check.h"
+#include "screen/cp437.h"
 #include "screen/keys.h"
+#include "support/screen_expect.h"
 
 namespace {
 
 using menu_test::MenuTest;
-using screen_check::expect_region;
+
+// The display from row `top`, column 1 on, against text and attribute rows.
+void expect_region(const screen::Display& d, int top, const std::vector<std::string>& text_rows,
+                   const std::vector<std::string>& attr_rows, const testing_support::Legend& legend) {
+  EXPECT_TRUE(testing_support::region_is(d, top, 1, text_rows, attr_rows, legend));
+}
 
 // y 1E yellow on blue, w 1F white on blue, R 4E yellow on red, r 4F white on
 // red, h 0F white on black, q 8C blinking light red on black, e 1C light red
 // on blue, c 0C light red on black, . 07 the bare display.
-const screen_check::Legend kLegend = {{'y', 0x1E}, {'w', 0x1F}, {'R', 0x4E}, {'r', 0x4F},
+const testing_support::Legend kLegend = {{'y', 0x1E}, {'w', 0x1F}, {'R', 0x4E}, {'r', 0x4F},
                                       {'h', 0x0F}, {'q', 0x8C}, {'e', 0x1C}, {'c', 0x0C},
                                       {'.', 0x07}};
 
@@ -255,22 +262,22 @@ TEST_F(MenuTest, EachMenuScreenMatchesItsLayoutAndLeavesNoTrace) {
     SCOPED_TRACE(layout.name);
     screen::reset();
     screen::install(&term_);
-    term_.seen.clear();
+    term_.clear_waits();
     term_.key(screen::key::kEsc);
     run(layout.menu);
-    ASSERT_EQ(term_.seen.size(), 1u);
-    expect_region(term_.seen[0], 1, 1, *layout.text, *layout.attrs, kLegend);
+    ASSERT_EQ(term_.waits().size(), 1u);
+    expect_region(term_.waits()[0], 1, *layout.text, *layout.attrs, kLegend);
     const int rows = static_cast<int>(layout.text->size());
-    const int cols = static_cast<int>(screen_check::utf8_length(layout.text->front()));
+    const int cols = static_cast<int>(screen::utf8_to_cp437(layout.text->front()).size());
     // Outside the window nothing was touched.
     screen::Display bare{};
     if (cols < 80) {
-      EXPECT_TRUE(menu_test::same_cells(term_.seen[0], bare, 1, cols + 1, 25, 80 - cols));
+      EXPECT_TRUE(menu_test::same_cells(term_.waits()[0], bare, 1, cols + 1, 25, 80 - cols));
     }
     if (rows < 25) {
-      EXPECT_TRUE(menu_test::same_cells(term_.seen[0], bare, rows + 1, 1, 25 - rows, 80));
+      EXPECT_TRUE(menu_test::same_cells(term_.waits()[0], bare, rows + 1, 1, 25 - rows, 80));
     }
-    EXPECT_FALSE(term_.seen[0].cursor_visible);
+    EXPECT_FALSE(term_.waits()[0].cursor_visible);
     screen::refresh();
     EXPECT_TRUE(menu_test::same_screen(term_.shown(), bare)) << term_.dump_text();
     EXPECT_EQ(term_.beeps(), 0);
@@ -281,15 +288,15 @@ TEST_F(MenuTest, EachMenuScreenMatchesItsLayoutAndLeavesNoTrace) {
 TEST_F(MenuTest, QuitHighlightBlinksLightRedOnBlack) {
   term_.keys({screen::key::kUp, screen::key::kEsc});
   run(menus::TOP);
-  ASSERT_GE(term_.seen.size(), 2u);
+  ASSERT_GE(term_.waits().size(), 2u);
   std::vector<std::string> quit_row = {kTopText[17]};
   std::string attrs = kTopAttrs[17];
   for (int c = 38; c < 44; ++c) attrs[c - 1] = 'q';
   // Applications goes back to its normal white on blue.
   std::string apps = kTopAttrs[11];
   for (int c = 35; c < 49; ++c) apps[c - 1] = 'w';
-  expect_region(term_.seen[1], 18, 1, quit_row, {attrs}, kLegend);
-  expect_region(term_.seen[1], 12, 1, {kTopText[11]}, {apps}, kLegend);
+  expect_region(term_.waits()[1], 18, quit_row, {attrs}, kLegend);
+  expect_region(term_.waits()[1], 12, {kTopText[11]}, {apps}, kLegend);
 }
 
 }  // namespace

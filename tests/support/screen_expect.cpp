@@ -1,5 +1,6 @@
 #include "support/screen_expect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -79,6 +80,29 @@ const screen::Display& current() {
 }
 
 std::string row_utf8(const screen::Display& d, int r) { return screen::MemoryTerminal::row_text(d, r); }
+
+std::string cells(const screen::Display& d, int row, int col, int len) {
+  std::string bytes;
+  if (row < 1 || row > screen::kRows) return bytes;
+  for (int c = std::max(col, 1); c < col + len && c <= screen::kCols; ++c)
+    bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
+  return screen::cp437_to_utf8(bytes);
+}
+
+namespace {
+template <class Run>
+bool returned(Run run) {
+  try {
+    run();
+    return true;
+  } catch (const screen::ScriptExhausted&) {
+    return false;
+  }
+}
+}  // namespace
+
+bool run_procedure(void (*procedure)()) { return returned(procedure); }
+bool run_procedure(std::string_view name) { return returned([name] { screen::call(name); }); }
 
 std::string screen_dump(const screen::Display& d) {
   std::string out = "  text rows:\n";
@@ -185,6 +209,23 @@ std::string screen_dump(const screen::Display& d) {
 
 ::testing::AssertionResult attr_run(int row, int col, int len, int attr) {
   return attr_run(current(), row, col, len, attr);
+}
+
+::testing::AssertionResult region_is(const screen::Display& d, int top, int left,
+                                     const std::vector<std::string>& text_rows,
+                                     const std::vector<std::string>& attr_rows, const Legend& legend) {
+  if (text_rows.size() != attr_rows.size())
+    return ::testing::AssertionFailure() << text_rows.size() << " text rows but " << attr_rows.size()
+                                         << " attribute rows";
+  std::vector<std::string> shifted;  // attribute rows from column 1: '?' left of the region
+  for (std::size_t i = 0; i < text_rows.size(); ++i) {
+    const int row = top + static_cast<int>(i);
+    if (screen::utf8_to_cp437(text_rows[i]).size() != attr_rows[i].size())
+      return ::testing::AssertionFailure() << "expected rows of row " << row << " differ in length";
+    if (auto r = text_at(d, row, left, text_rows[i]); !r) return r;
+    shifted.push_back(std::string(static_cast<std::size_t>(std::max(left - 1, 0)), '?') + attr_rows[i]);
+  }
+  return attrs_are(d, top, std::vector<std::string_view>(shifted.begin(), shifted.end()), legend);
 }
 
 }  // namespace testing_support

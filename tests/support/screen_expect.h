@@ -19,6 +19,8 @@
 //    attribute, the legend naming each letter's attribute byte; '?' means any
 //    attribute; columns after the end of a string are not compared.
 //  - attr_run(row, col, len, 0x1E): `len` cells of one attribute.
+//  - region_is(d, top, left, text_rows, attr_rows, legend): a window's
+//    rectangle, text and attribute letters, wherever it stands.
 // A failure names the first differing row and column, shows the expected and
 // the actual row, and prints the whole screen (text rows, then attribute
 // rows with a legend) ready to paste into the test.
@@ -75,10 +77,22 @@ const screen::Display& current();
 ::testing::AssertionResult attrs_are(const screen::Display& d, int first_row, std::vector<std::string_view> rows,
                                      const Legend& legend);
 ::testing::AssertionResult attr_run(int row, int col, int len, int attr);
+// A rectangle whose top-left cell is (top, left): text rows (UTF-8) and
+// attribute rows (legend letters) of equal count and length.
+::testing::AssertionResult region_is(const screen::Display& d, int top, int left,
+                                     const std::vector<std::string>& text_rows,
+                                     const std::vector<std::string>& attr_rows, const Legend& legend);
 ::testing::AssertionResult attr_run(const screen::Display& d, int row, int col, int len, int attr);
 
 // Row r as UTF-8 text, and the whole screen ready to paste.
 std::string row_utf8(const screen::Display& d, int r);
 std::string screen_dump(const screen::Display& d);
+// `len` cells of row `row` from column `col`, as UTF-8 text.
+std::string cells(const screen::Display& d, int row, int col, int len);
+
+// Runs a procedure (or the one registered under `name`) on the queued keys;
+// false when it was still waiting for a key when the script ran out.
+bool run_procedure(void (*procedure)());
+bool run_procedure(std::string_view name);
 
 }  // namespace testing_support

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,21 +20,13 @@
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 #include "tables/tables.h"
 
 namespace tables_test {
 
-struct ProgramEnded : std::runtime_error {
-  ProgramEnded() : std::runtime_error("program ended") {}
-};
-
-// Text of `len` cells of a display row (1-based), as UTF-8.
-inline std::string cells(const screen::Display& d, int row, int col, int len) {
-  std::string bytes;
-  for (int c = col; c < col + len; ++c) bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
-  return screen::cp437_to_utf8(bytes);
-}
+using testing_support::cells;
 
 // Where a table's list lies on the display.
 struct ListPlace {
@@ -78,34 +69,9 @@ inline int bar_row(const screen::Display& d, const ListPlace& p) {
 inline void expect_screen(const screen::Display& d, int top, int left,
                           const std::vector<std::string>& text,
                           const std::vector<std::string>& attrs) {
-  auto attr_of = [](char letter) -> int {
-    switch (letter) {
-      case 'b': return 0x1F;
-      case 'y': return 0x1E;
-      case 'k': return 0x0F;
-      case 'r': return 0x4E;
-      case 'w': return 0x4F;
-      case 'h': return 0x70;
-      default: return -1;
-    }
-  };
-  ASSERT_EQ(text.size(), attrs.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int row = top + static_cast<int>(i);
-    const std::string want = screen::utf8_to_cp437(text[i]);
-    ASSERT_EQ(want.size(), attrs[i].size()) << "expected row " << row << " is malformed";
-    const std::string got = cells(d, row, left, static_cast<int>(want.size()));
-    EXPECT_EQ(got, text[i]) << "display row " << row;
-    for (std::size_t c = 0; c < want.size(); ++c) {
-      const int col = left + static_cast<int>(c);
-      const int a = d.cells[row - 1][col - 1].attr;
-      if (a != attr_of(attrs[i][c])) {
-        ADD_FAILURE() << "attribute at row " << row << ", column " << col << ": " << std::hex
-                      << a << " instead of " << attr_of(attrs[i][c]);
-        break;
-      }
-    }
-  }
+  static const testing_support::Legend kLegend = {{'b', 0x1F}, {'y', 0x1E}, {'k', 0x0F},
+                                                  {'r', 0x4E}, {'w', 0x4F}, {'h', 0x70}};
+  EXPECT_TRUE(testing_support::region_is(d, top, left, text, attrs, kLegend));
 }
 
 // The stand-in for an update form: the test's lambda runs when the table
@@ -121,10 +87,6 @@ inline void form_trampoline() {
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen::reset();
-    screen::install(&term);
-    screen::set_end_handler(+[](int) { throw ProgramEnded(); });
-    screen::clear_procedures();
     tables::register_procedures();
     store::set_durable(false);
     store::WRK.ACTION = 0;
@@ -156,11 +118,7 @@ class TableTest : public ::testing::Test {
     term.clear_waits();
     term.reset_beeps();
   }
-  void TearDown() override {
-    form_body() = nullptr;
-    screen::clear_procedures();
-    screen::install(nullptr);
-  }
+  void TearDown() override { form_body() = nullptr; }
 
   // Registers a stand-in form under `name`.
   void form(const char* name, std::function<void()> body) {
@@ -170,21 +128,17 @@ class TableTest : public ::testing::Test {
 
   // Runs a procedure with the queued keys; true when it returned before the
   // keys ran out (false: it was still waiting for a key).
-  bool run(const char* name) {
-    try {
-      screen::call(name);
-      return true;
-    } catch (const screen::ScriptExhausted&) {
-      return false;
-    }
-  }
+  bool run(const char* name) { return testing_support::run_procedure(name); }
 
   // The screen the last key was pressed on, or the one the table waited on
   // when the keys ran out.
   const screen::Display& last_wait() const { return term.waits().back(); }
 
   testing_support::TempDir dir;
-  screen::MemoryTerminal term;
+  // A fresh screen state, the terminal installed, end_program() throwing
+  // testing_support::ProgramEnded; procedures cleared at both ends.
+  testing_support::ScreenSession session;
+  screen::MemoryTerminal& term = session.term;
 };
 
 // Campers -------------------------------------------------------------------
