@@ -39,6 +39,12 @@ bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); 
 bool is_help(int k) { return k == key::kF1 || k == key::kShiftF1; }
 
 int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+// Keys that type into a text field; a number field beeps at those that are
+// not digits.
+bool types_a_character(int k) {
+  return printable(k) || k == key::kKeypadPlus || k == key::kKeypadMinus || k == key::kShiftSpace ||
+         k == key::kKeypadStar;
+}
 
 // ---------------------------------------------------------------------------
 // Choice fields.
@@ -117,18 +123,6 @@ int search(const FieldDef& f, int h, int ch) {
     if (*t != 0 && upper(static_cast<unsigned char>(*t)) == upper(ch)) return i;
   }
   return -1;
-}
-
-void store_choice(const FieldDef& f, int item) {
-  if (f.var.type != VarType::kText || f.var.p == nullptr) return;
-  const char* text = f.items[static_cast<std::size_t>(item)].text;
-  std::string_view t = text != nullptr ? text : "";
-  std::size_t a = t.find_first_not_of(' ');
-  t = a == std::string_view::npos ? std::string_view() : t.substr(a, t.find_last_not_of(' ') - a + 1);
-  auto* p = static_cast<char*>(f.var.p);
-  std::size_t len = std::min<std::size_t>(t.size(), f.var.size);
-  std::memcpy(p, t.data(), len);
-  std::memset(p + len, ' ', f.var.size - len);
 }
 
 Outcome run_choice(Window::Impl& w, int n, int arrival) {
@@ -495,8 +489,7 @@ bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, in
       for (int i = pos; i < count; ++i) digit(i) = fill;
       break;
     default:
-      if (printable(k) || k == key::kKeypadPlus || k == key::kKeypadMinus || k == key::kShiftSpace ||
-          k == key::kKeypadStar) {
+      if (types_a_character(k)) {
         beep();  // only digits go into digit positions
         return true;
       }
@@ -561,8 +554,7 @@ bool edit_machine(const Picture& pic, std::string& t, int k, bool& fresh) {
       beep();
       break;
     default:
-      if (printable(k) || k == key::kKeypadPlus || k == key::kKeypadMinus || k == key::kShiftSpace ||
-          k == key::kKeypadStar) {
+      if (types_a_character(k)) {
         beep();
         return true;
       }

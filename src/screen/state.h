@@ -95,6 +95,9 @@ std::uint8_t attr_or(int attr, std::uint8_t under);
 // The item of a choice field whose text (without its surrounding blanks)
 // the variable holds, or -1.
 int matching_item(const FieldDef& f);
+// Stores the text of a choice field's item (without its surrounding blanks)
+// into the field's variable.
+void store_choice(const FieldDef& f, int item);
 
 // Stores an entry field's text into its variable (left-justified when the
 // field is marked so) and shows the stored value again.

@@ -50,6 +50,17 @@ int matching_item(const FieldDef& f) {
   return -1;
 }
 
+void store_choice(const FieldDef& f, int item) {
+  if (f.var.type != VarType::kText || f.var.p == nullptr) return;
+  if (item < 0 || item >= static_cast<int>(f.items.size())) return;
+  const char* text = f.items[static_cast<std::size_t>(item)].text;
+  std::string_view value = core(text != nullptr ? text : "");
+  auto* p = static_cast<char*>(f.var.p);
+  std::size_t len = std::min<std::size_t>(value.size(), f.var.size);
+  std::memcpy(p, value.data(), len);
+  std::memset(p + len, ' ', f.var.size - len);
+}
+
 // ---------------------------------------------------------------------------
 // Cells.
 
@@ -297,14 +308,8 @@ void Window::update(int first, int last) {
     if (f.kind == FieldKind::kEntry) {
       store_entry(w, n);
       w.draw_entry(n, w.active == n);
-    } else if (f.kind == FieldKind::kChoice && s.chosen >= 0 && f.var.type == VarType::kText &&
-               f.var.p != nullptr) {
-      const char* text = f.items[static_cast<std::size_t>(s.chosen)].text;
-      std::string_view value = core(text != nullptr ? text : "");
-      auto* p = static_cast<char*>(f.var.p);
-      std::size_t len = std::min<std::size_t>(value.size(), f.var.size);
-      std::memcpy(p, value.data(), len);
-      std::memset(p + len, ' ', f.var.size - len);
+    } else if (f.kind == FieldKind::kChoice && s.chosen >= 0) {
+      store_choice(f, s.chosen);
     }
   }
 }
