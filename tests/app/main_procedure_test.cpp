@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "menus/screen_check.h"
+#include "app/app_terminal.h"
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
@@ -60,7 +60,7 @@ class MainProcedure : public ::testing::Test {
   }
 
   testing_support::TempDir dir_;
-  screen_check::SnapshotTerminal term_;
+  app_test::FrameTerminal term_;
   fs::path old_cwd_;
   std::string old_path_;
 };
@@ -75,12 +75,12 @@ TEST_F(MainProcedure, StartsInAnEmptyFolderShowsTheMainMenuAndEndsOnEsc) {
   // Start-up output stands on a cleared light grey on black screen.
   EXPECT_TRUE(blank_rows(term_.frames.front(), 1, 24));
   EXPECT_EQ(term_.frames.front().cells[24][0].attr, 0x07);
-  ASSERT_EQ(term_.seen.size(), 1u);
-  const screen::Display& menu = term_.seen[0];
-  EXPECT_TRUE(screen_check::row_has(menu, 5, "Welcome to Hollowfield"));
+  ASSERT_EQ(term_.waits().size(), 1u);
+  const screen::Display& menu = term_.waits()[0];
+  EXPECT_TRUE(app_test::row_has(menu, 5, "Welcome to Hollowfield"));
   EXPECT_EQ(menu.cells[0][0].attr, 0x1F);
   EXPECT_EQ(menu.cells[1][1].attr, 0x1E) << "the screen's own colours, not start-up's";
-  EXPECT_EQ(screen_check::text(menu, 25, 1, 2), "╚═") << "row 25 belongs to the menu now";
+  EXPECT_EQ(testing_support::cells(menu, 25, 1, 2), "╚═") << "row 25 belongs to the menu now";
   // Leaving the menu uncovers the cleared screen.
   screen::refresh();
   EXPECT_TRUE(blank_rows(term_.shown(), 1, 25)) << term_.dump_text();
@@ -90,13 +90,13 @@ TEST_F(MainProcedure, HelpOnTheMainMenuShowsTheTopTopic) {
   fs::copy_file(fs::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", dir_.file("HOLLOW.HLP"));
   term_.keys({kF1, kEsc, kEsc});
   run();
-  ASSERT_EQ(term_.seen.size(), 3u);
+  ASSERT_EQ(term_.waits().size(), 3u);
   bool shown = false;
   for (int row = 1; row <= 25; ++row)
-    if (screen_check::row_has(term_.seen[1], row, "MAIN MENU")) shown = true;
+    if (app_test::row_has(term_.waits()[1], row, "MAIN MENU")) shown = true;
   EXPECT_TRUE(shown) << "help window:\n" << term_.dump_text();
   EXPECT_EQ(term_.beeps(), 0);
-  EXPECT_TRUE(screen_check::text(term_.seen[2], 1, 1, 80) == screen_check::text(term_.seen[0], 1, 1, 80));
+  EXPECT_TRUE(testing_support::cells(term_.waits()[2], 1, 1, 80) == testing_support::cells(term_.waits()[0], 1, 1, 80));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "menus/screen_check.h"
+#include "app/app_terminal.h"
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
@@ -22,7 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using screen_check::SnapshotTerminal;
+using app_test::FrameTerminal;
 using namespace screen::key;
 
 const char* const kNames[] = {"PACK",    "STAFFER",  "CAMPER",  "DIST",
@@ -50,7 +50,7 @@ struct StatusLine {
 std::vector<StatusLine> status_lines(const std::vector<screen::Display>& frames) {
   std::vector<StatusLine> out;
   for (const screen::Display& d : frames) {
-    StatusLine line{screen_check::text(d, 25, 1, 80), d.cells[24][0].attr};
+    StatusLine line{testing_support::cells(d, 25, 1, 80), d.cells[24][0].attr};
     for (const screen::Cell& cell : d.cells[24])
       if (cell.attr != line.attr) line.attr = -1;
     if (line.text == std::string(80, ' ')) continue;
@@ -100,12 +100,12 @@ class StartUp : public ::testing::Test {
 
   void fresh_terminal() {
     term_.frames.clear();
-    term_.seen.clear();
+    term_.clear_waits();
     term_.reset_beeps();
   }
 
   testing_support::TempDir dir_;
-  SnapshotTerminal term_;
+  FrameTerminal term_;
 };
 
 TEST_F(StartUp, FirstStartCreatesTheEightFilesWithAProgressLineEach) {
@@ -118,12 +118,12 @@ TEST_F(StartUp, FirstStartCreatesTheEightFilesWithAProgressLineEach) {
   // The first and second texts as the user sees them: 31 blanks on each side
   // of PACK's, 30 before and 29 after STAFFER's.
   ASSERT_FALSE(term_.frames.empty());
-  EXPECT_EQ(screen_check::text(term_.frames.front(), 25, 1, 80),
+  EXPECT_EQ(testing_support::cells(term_.frames.front(), 25, 1, 80),
             std::string(31, ' ') + "OPENING FILE: PACK" + std::string(31, ' '));
   EXPECT_EQ(centred("OPENING FILE: STAFFER"),
             std::string(30, ' ') + "OPENING FILE: STAFFER" + std::string(29, ' '));
   EXPECT_TRUE(blank_screen(term_.shown())) << term_.dump_text();
-  EXPECT_TRUE(term_.seen.empty()) << "no key is asked for";
+  EXPECT_TRUE(term_.waits().empty()) << "no key is asked for";
   EXPECT_EQ(term_.beeps(), 0);
 }
 
@@ -191,9 +191,9 @@ TEST_F(StartUp, EachFileThatCannotBeOpenedStopsWithItsPrefix) {
     EXPECT_FALSE(reason.empty());
     EXPECT_NE(store::error_code(), store::err::kFileNotFound);
     const std::string message = "'" + std::string(kNames[bad]) + ": " + reason + "'";
-    ASSERT_EQ(term_.seen.size(), 2u) << "shown, then shown again after Enter";
-    for (const screen::Display& d : term_.seen)
-      EXPECT_TRUE(screen_check::row_has(d, 13, message)) << screen_check::text(d, 13, 1, 80);
+    ASSERT_EQ(term_.waits().size(), 2u) << "shown, then shown again after Enter";
+    for (const screen::Display& d : term_.waits())
+      EXPECT_TRUE(app_test::row_has(d, 13, message)) << testing_support::cells(d, 13, 1, 80);
     const std::vector<StatusLine> lines = status_lines(term_.frames);
     EXPECT_EQ(lines, opening_lines(0, bad + 1)) << "the status line stops at the bad file";
 
@@ -237,10 +237,10 @@ TEST_F(StartUp, DamagedFilesStopWithTheStoresReason) {
     }
     EXPECT_NE(store::error_code(), store::err::kFileNotFound);
     EXPECT_NE(store::error_code(), store::err::kKeyFileMustBeRebuilt);
-    ASSERT_EQ(term_.seen.size(), 1u);
-    EXPECT_TRUE(screen_check::row_has(term_.seen[0], 13,
+    ASSERT_EQ(term_.waits().size(), 1u);
+    EXPECT_TRUE(app_test::row_has(term_.waits()[0], 13,
                                       "'" + std::string(c.prefix) + store::error_text() + "'"))
-        << screen_check::text(term_.seen[0], 13, 1, 80);
+        << testing_support::cells(term_.waits()[0], 13, 1, 80);
     store::close_all();
   }
 }
@@ -284,9 +284,9 @@ TEST_F(StartUp, CreateOrRebuildThatFailsStopsWithItsReason) {
     term_.keys({kEnter, kEsc});
     EXPECT_GT(open_files(), 0);
 
-    ASSERT_EQ(term_.seen.size(), 2u);
-    for (const screen::Display& d : term_.seen)
-      EXPECT_TRUE(screen_check::row_has(d, 13, c.message)) << screen_check::text(d, 13, 1, 80);
+    ASSERT_EQ(term_.waits().size(), 2u);
+    for (const screen::Display& d : term_.waits())
+      EXPECT_TRUE(app_test::row_has(d, 13, c.message)) << testing_support::cells(d, 13, 1, 80);
     std::vector<StatusLine> expected = opening_lines(0, c.stopped_at + 1);
     if (c.rebuild) expected.push_back({centred("REBUILDING KEY FILES FOR CAMPER"), 0x70});
     EXPECT_EQ(status_lines(term_.frames), expected);
