@@ -190,8 +190,8 @@ TEST_F(ReportEngine, AFileThatCannotBeReadStopsWithItsReasonAndTheReportCloses) 
   store::CAMPER.close();
   term.key(screen::key::kEnter);  // continue at the stop message
   run(reports::UNPAID);
-  ASSERT_EQ(term.shots.size(), 1u);
-  const std::string stop_row = reports_test::cells(term.shots[0], 13, 18, 46);
+  ASSERT_EQ(term.waits().size(), 1u);
+  const std::string stop_row = testing_support::cells(term.waits()[0], 13, 18, 46);
   EXPECT_NE(stop_row.find("CAMPER: FILE NOT OPEN"), std::string::npos) << stop_row;
   EXPECT_EQ(printed(),
             "\r\n\r                       Day Camp Campers - Unpaid camp fees\n\n\r\r"

@@ -71,7 +71,7 @@ class Printer : public ReportTest {
 
   // The text of the fault box's reason line at the n-th key wait.
   std::string reason_at(std::size_t shot) const {
-    return reports_test::cells(term.shots.at(shot), 10, 24, 20);
+    return testing_support::cells(term.waits().at(shot), 10, 24, 20);
   }
 
   bool path_changed = false;
@@ -126,18 +126,18 @@ TEST_F(Printer, IgnoreDropsWhatFailsAndTheReportGoesOn) {
   use_printer(dir.file("missing/printer.out").string());
   term.keys({'x', 'i'});
   screen::call("PICKUP");
-  ASSERT_EQ(term.shots.size(), 2u) << "one box, asked once for the whole run";
+  ASSERT_EQ(term.waits().size(), 2u) << "one box, asked once for the whole run";
   EXPECT_EQ(term.beeps(), 1) << "a key other than R, I or A beeps";
-  EXPECT_EQ(reports_test::cells(term.shots[0], 9, 24, 17), "Error on Printer ");
+  EXPECT_EQ(testing_support::cells(term.waits()[0], 9, 24, 17), "Error on Printer ");
   EXPECT_EQ(reason_at(0), "Printer off-line    ");
-  EXPECT_EQ(reports_test::cells(term.shots[0], 12, 24, 7), "Action:");
-  EXPECT_EQ(reports_test::cells(term.shots[0], 13, 26, 33), "(R)etry  - After Correcting Error");
-  EXPECT_EQ(reports_test::cells(term.shots[0], 14, 26, 33), "(I)gnore - Error is not Important");
-  EXPECT_EQ(reports_test::cells(term.shots[0], 15, 26, 28), "(A)bort  - End This Program!");
-  EXPECT_EQ(term.shots[0].cells[8][23].attr, 0x4F);
+  EXPECT_EQ(testing_support::cells(term.waits()[0], 12, 24, 7), "Action:");
+  EXPECT_EQ(testing_support::cells(term.waits()[0], 13, 26, 33), "(R)etry  - After Correcting Error");
+  EXPECT_EQ(testing_support::cells(term.waits()[0], 14, 26, 33), "(I)gnore - Error is not Important");
+  EXPECT_EQ(testing_support::cells(term.waits()[0], 15, 26, 28), "(A)bort  - End This Program!");
+  EXPECT_EQ(term.waits()[0].cells[8][23].attr, 0x4F);
   EXPECT_FALSE(fs::exists(dir.file("missing")));
   EXPECT_EQ(term.pending(), 0u);
-  EXPECT_EQ(reports_test::cells(term.shown(), 10, 24, 16), std::string(16, ' '))
+  EXPECT_EQ(testing_support::cells(term.shown(), 10, 24, 16), std::string(16, ' '))
       << "the box is gone";
 }
 
@@ -145,11 +145,11 @@ TEST_F(Printer, RetrySendsTheBytesAgainOnceTheFaultIsMended) {
   const fs::path folder = dir.file("later");
   use_printer((folder / "printer.out").string());
   term.at_read = [&] {
-    if (term.shots.size() == 2) fs::create_directories(folder);
+    if (term.waits().size() == 1) fs::create_directories(folder);  // at the second wait
   };
   term.keys({'r', 'R'});
   screen::call("PICKUP");
-  EXPECT_EQ(term.shots.size(), 2u);
+  EXPECT_EQ(term.waits().size(), 2u);
   EXPECT_EQ(reports_test::read_file(folder / "printer.out"), kOneCamperPickup)
       << "nothing lost, nothing twice";
 }
@@ -158,7 +158,7 @@ TEST_F(Printer, AFullDiskIsOutOfPaper) {
   use_printer("/dev/full");
   term.keys({'r', 'I'});
   screen::call("PICKUP");
-  ASSERT_EQ(term.shots.size(), 2u);
+  ASSERT_EQ(term.waits().size(), 2u);
   EXPECT_EQ(reason_at(0), "Printer out of paper");
   EXPECT_EQ(reason_at(1), "Printer out of paper");
 }
@@ -199,7 +199,7 @@ TEST_F(FifoPrinter, NobodyReadingIsOffLineAndRetryPrintsOnceItReads) {
   term.at_read = [&] { open_reader(); };  // the printer comes on while the box waits
   term.key('r');
   run(reports::PICKUP);
-  ASSERT_EQ(term.shots.size(), 1u);
+  ASSERT_EQ(term.waits().size(), 1u);
   EXPECT_EQ(reason_at(0), "Printer off-line    ");
   ASSERT_GE(reader, 0);
   EXPECT_EQ(drain(), kOneCamperPickup);
@@ -218,7 +218,7 @@ TEST_F(FifoPrinter, AReaderThatGoesAwayIsAFaultNotTheEndOfTheProgram) {
   };
   term.key('i');
   run(reports::PICKUP);
-  ASSERT_EQ(term.shots.size(), 1u);
+  ASSERT_EQ(term.waits().size(), 1u);
   EXPECT_EQ(reason_at(0), "Printer off-line    ");
   EXPECT_EQ(term.checks, 2) << "the report went on to its end";
   EXPECT_EQ(term.pending(), 0u);
@@ -231,7 +231,7 @@ TEST_F(Printer, ACommandThatFailsAsksAtTheEndOfTheJob) {
   term.quiet_checks = 1000;  // the keys are for the box, not the keyboard check
   term.keys({'r', 'i'});
   screen::call("PICKUP");
-  ASSERT_EQ(term.shots.size(), 2u);
+  ASSERT_EQ(term.waits().size(), 2u);
   EXPECT_EQ(reason_at(0), "Printer off-line    ");
   EXPECT_EQ(reports_test::read_file(jobs), kOneCamperPickup + kOneCamperPickup)
       << "Retry sent the whole job again";
@@ -239,12 +239,12 @@ TEST_F(Printer, ACommandThatFailsAsksAtTheEndOfTheJob) {
 
 TEST_F(Printer, CommandsThatCannotPrintAreFaults) {
   for (const char* setting : {"|false", "|/no/such/program", "|  "}) {
-    term.shots.clear();
+    term.clear_waits();
     use_printer(setting);
     term.quiet_checks = 1000;
     term.key('i');
     screen::call("PICKUP");
-    EXPECT_EQ(term.shots.size(), 1u) << setting;
+    EXPECT_EQ(term.waits().size(), 1u) << setting;
   }
 }
 

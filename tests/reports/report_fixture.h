@@ -19,13 +19,13 @@
 #include "reports/report_engine.h"
 #include "reports/reports.h"
 #include "screen/backend.h"
-#include "screen/cp437.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
 #include "screen/screen.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
 namespace reports_test {
@@ -38,12 +38,11 @@ struct ProgramEnded : std::runtime_error {
 // The in-memory terminal with three additions: key_waiting() can answer
 // "no" for its first `quiet_checks` calls (so that a queued key reaches a
 // later keyboard check), `at_check` runs at every keyboard check, and
-// `at_read` runs at every key wait, after the display the user sees there
-// has been kept in `shots`.
+// `at_read` runs at every wait for a key, before that wait's display is kept
+// in waits().
 class ProbeTerminal : public screen::MemoryTerminal {
  public:
   int read_key() override {
-    shots.push_back(shown());
     if (at_read) at_read();
     return MemoryTerminal::read_key();
   }
@@ -56,19 +55,11 @@ class ProbeTerminal : public screen::MemoryTerminal {
     }
     return MemoryTerminal::key_waiting();
   }
-  std::vector<screen::Display> shots;
   std::function<void()> at_read;
   std::function<void()> at_check;  // runs at every keyboard check
   int quiet_checks = 0;
   int checks = 0;
 };
-
-// Text of `len` cells of a display row (1-based), as UTF-8.
-inline std::string cells(const screen::Display& d, int row, int col, int len) {
-  std::string bytes;
-  for (int c = col; c < col + len; ++c) bytes += static_cast<char>(d.cells[row - 1][c - 1].ch);
-  return screen::cp437_to_utf8(bytes);
-}
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

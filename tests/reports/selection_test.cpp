@@ -13,7 +13,7 @@
 
 namespace {
 
-using reports_test::cells;
+using testing_support::cells;
 using reports_test::ReportTest;
 using namespace screen::key;
 
@@ -78,11 +78,11 @@ TEST_F(Selection, EachWindowAsDrawn) {
         {11, "            Press  Escape  to exit."}}},
   };
   for (const WindowCase& c : cases) {
-    term.shots.clear();
+    term.clear_waits();
     term.key(kEsc);
     run(c.window);
-    ASSERT_EQ(term.shots.size(), 1u);
-    const screen::Display& d = term.shots[0];
+    ASSERT_EQ(term.waits().size(), 1u);
+    const screen::Display& d = term.waits()[0];
     // The lookup list opened at once over the window's right edge; the
     // window's first 47 columns show beside it.
     EXPECT_EQ(cells(d, 1, 1, 3), "╔══");
@@ -114,10 +114,10 @@ TEST_F(Selection, TwoPicksPrintTwoReportsThenEscLeaves) {
   EXPECT_EQ(printed(), pack_report("100", "Ann Baker") + pack_report("130", "Bob Young"));
   EXPECT_EQ(store::WRK.PACK.get(), 130);
   EXPECT_EQ(store::WRK.ACTION, store::action::kChange) << "left at 2 after a print";
-  ASSERT_EQ(term.shots.size(), 4u);
-  EXPECT_EQ(cells(term.shots[0], 5, 25, 3), "000");
-  EXPECT_EQ(cells(term.shots[1], 5, 25, 3), "100") << "the pick shows in the window";
-  EXPECT_EQ(cells(term.shots[3], 5, 25, 3), "130");
+  ASSERT_EQ(term.waits().size(), 4u);
+  EXPECT_EQ(cells(term.waits()[0], 5, 25, 3), "000");
+  EXPECT_EQ(cells(term.waits()[1], 5, 25, 3), "100") << "the pick shows in the window";
+  EXPECT_EQ(cells(term.waits()[3], 5, 25, 3), "130");
   // The window is gone and the screen under it restored.
   EXPECT_EQ(cells(screen::display(), 5, 25, 3), "   ");
 }
@@ -131,7 +131,7 @@ TEST_F(Selection, ReopeningStartsFromTheLastChoice) {
   EXPECT_NE(out.find("Report for Den Shelter EAGLE                ( 12)"), std::string::npos);
   EXPECT_NE(out.find("Bob Young           in Pack 130"), std::string::npos);
   EXPECT_EQ(out.find("Baker"), std::string::npos);
-  EXPECT_EQ(cells(term.shots[0], 5, 16, 20), "EAGLE               ");
+  EXPECT_EQ(cells(term.waits()[0], 5, 16, 20), "EAGLE               ");
 }
 
 TEST_F(Selection, CtrlEscInTheListOrDuringTheReportClosesTheWindow) {
@@ -151,7 +151,7 @@ TEST_F(Selection, CtrlEscInTheListOrDuringTheReportClosesTheWindow) {
 TEST_F(Selection, AnEmptyLookupFileClosesTheWindowWithABeep) {
   run(reports::SCHEDPRTSEL);
   EXPECT_EQ(term.beeps(), 1);
-  EXPECT_TRUE(term.shots.empty());
+  EXPECT_TRUE(term.waits().empty());
   EXPECT_EQ(printed(), "");
 }
 
@@ -164,8 +164,8 @@ TEST_F(Selection, ASchedulePickBeepsWhileThereIsNoScheduleReport) {
   EXPECT_EQ(term.beeps(), 1);
   EXPECT_EQ(printed(), "");
   EXPECT_EQ(store::WRK.SCHEDULE.trimmed(), "002");
-  ASSERT_EQ(term.shots.size(), 3u);
-  EXPECT_EQ(cells(term.shots[2], 5, 24, 3), "002") << "the list opened again";
+  ASSERT_EQ(term.waits().size(), 3u);
+  EXPECT_EQ(cells(term.waits()[2], 5, 24, 3), "002") << "the list opened again";
 }
 
 }  // namespace
