@@ -1,5 +1,6 @@
 #include "store/btree.h"
 
+#include <bit>
 #include <cstring>
 
 #include "store/checksum.h"
@@ -24,6 +25,39 @@ void set_next(std::uint8_t* p, std::uint32_t v) { put32(p + 16, v); }
 
 void seal_page(std::uint8_t* p) { put32(p, crc32c(p + 4, kPageSize - 4)); }
 
+// Byte order of a word read from memory, as big-endian.
+inline std::uint64_t big64(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+inline std::uint32_t big32(std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
+  return v;
+}
+
+// memcmp's order for the short entries of a key: eight bytes at a time,
+// compared as big-endian words.
+inline int compare_entries(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return big64(x) < big64(y) ? -1 : 1;
+  }
+  if (n >= 4) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    if (x != y) return big32(x) < big32(y) ? -1 : 1;
+    a += 4;
+    b += 4;
+    n -= 4;
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
+
 void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t signature,
                    std::uint64_t file_id, std::uint64_t generation, std::uint32_t root,
                    std::uint32_t height, std::uint32_t page_count, std::uint32_t free_head,
@@ -44,30 +78,36 @@ void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t si
 
 }  // namespace
 
-// A pinned page of the cache: the frame is not evicted while a PageRef
-// holds it.
+// A pinned page of the cache: not replaced while a PageRef holds it.
 class KeyTree::PageRef {
  public:
   PageRef() = default;
   ~PageRef() { reset(); }
   PageRef(const PageRef&) = delete;
   PageRef& operator=(const PageRef&) = delete;
-  void bind(KeyTree* tree, int frame) {
+  void bind(PageCache* cache, int frame) {
     reset();
-    tree_ = tree;
+    cache_ = cache;
     frame_ = frame;
-    ++tree_->frames_[frame_].pins;
+    cache_->pin(frame_);
+  }
+  // Takes over the page other holds.
+  void take(PageRef& other) {
+    reset();
+    cache_ = other.cache_;
+    frame_ = other.frame_;
+    other.cache_ = nullptr;
   }
   void reset() {
-    if (tree_) --tree_->frames_[frame_].pins;
-    tree_ = nullptr;
+    if (cache_) cache_->unpin(frame_);
+    cache_ = nullptr;
   }
-  std::uint8_t* data() const { return tree_->frames_[frame_].data.get(); }
-  std::uint32_t number() const { return tree_->frames_[frame_].page; }
-  void dirty() const { tree_->frames_[frame_].dirty = true; }
+  std::uint8_t* data() const { return cache_->data(frame_); }
+  std::uint32_t number() const { return cache_->page(frame_); }
+  void dirty() const { cache_->mark_dirty(frame_); }
 
  private:
-  KeyTree* tree_ = nullptr;
+  PageCache* cache_ = nullptr;
   int frame_ = 0;
 };
 
@@ -75,10 +115,11 @@ KeyTree::KeyTree() = default;
 KeyTree::~KeyTree() { close(); }
 
 void KeyTree::close() {
+  if (cache_ && owner_ >= 0) cache_->detach(owner_);
+  owner_ = -1;
+  cache_ = nullptr;
+  own_cache_.reset();
   file_.reset();
-  frames_.clear();
-  where_.clear();
-  newest_ = oldest_ = -1;
   root_ = height_ = free_head_ = entries_ = 0;
   page_count_ = 1;
   ++version_;
@@ -88,28 +129,47 @@ int KeyTree::open(Env& env, const std::string& path, std::uint32_t entry_length,
                   std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
                   std::uint32_t live_count, std::size_t cache_pages) {
   close();
+  own_cache_ = std::make_unique<PageCache>(cache_pages < 16 ? 16 : cache_pages);
+  int rc = open_file(env, path, entry_length, signature, file_id, generation, live_count,
+                     own_cache_.get());
+  if (rc) close();
+  return rc;
+}
+
+int KeyTree::open(Env& env, const std::string& path, std::uint32_t entry_length,
+                  std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                  std::uint32_t live_count, PageCache& cache) {
+  close();
+  int rc = open_file(env, path, entry_length, signature, file_id, generation, live_count, &cache);
+  if (rc) close();
+  return rc;
+}
+
+int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_length,
+                       std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                       std::uint32_t live_count, PageCache* cache) {
   std::unique_ptr<EnvFile> file;
   int rc = env.open(path, Env::Mode::kExisting, file);
   if (rc == err::kFileNotFound) return err::kKeyFileMustBeRebuilt;
   if (rc) return rc;
-  std::vector<std::uint8_t> head(kPageSize);
+  std::uint8_t head[kPageSize];
   std::size_t got = 0;
-  if ((rc = file->read(0, head.data(), kPageSize, got))) return rc;
+  if ((rc = file->read(0, head, kPageSize, got))) return rc;
   std::uint64_t size = 0;
   if ((rc = file->size(size))) return rc;
-  if (got != kPageSize || get32(head.data()) != crc32c(head.data() + 4, kPageSize - 4) ||
-      std::memcmp(head.data() + 4, kKeyMagic, 8) != 0 || get32(head.data() + 12) != entry_length ||
-      get32(head.data() + 16) != signature)
+  if (got != kPageSize || get32(head) != crc32c(head + 4, kPageSize - 4) ||
+      std::memcmp(head + 4, kKeyMagic, 8) != 0 || get32(head + 12) != entry_length ||
+      get32(head + 16) != signature)
     return err::kInvalidKeyFile;
-  std::uint32_t root = get32(head.data() + 36);
-  std::uint32_t height = get32(head.data() + 40);
-  std::uint32_t pages = get32(head.data() + 44);
-  std::uint32_t free_head = get32(head.data() + 48);
+  std::uint32_t root = get32(head + 36);
+  std::uint32_t height = get32(head + 40);
+  std::uint32_t pages = get32(head + 44);
+  std::uint32_t free_head = get32(head + 48);
   if (pages == 0 || size != std::uint64_t{pages} * kPageSize || root >= pages ||
       free_head >= pages || height > kMaxHeight || (root == 0) != (height == 0))
     return err::kInvalidKeyFile;
-  if (get64(head.data() + 20) != file_id || get64(head.data() + 28) != generation ||
-      get32(head.data() + 52) != live_count)
+  if (get64(head + 20) != file_id || get64(head + 28) != generation ||
+      get32(head + 52) != live_count)
     return err::kKeyFileMustBeRebuilt;
 
   env_ = &env;
@@ -124,75 +184,28 @@ int KeyTree::open(Env& env, const std::string& path, std::uint32_t entry_length,
   page_count_ = pages;
   free_head_ = free_head;
   entries_ = live_count;
-  cache_pages_ = cache_pages < 16 ? 16 : cache_pages;
+  cache_ = cache;
+  owner_ = cache_->attach(this);
   if (root_) {
     PageRef ref;
-    if ((rc = fetch(root_, ref))) {
-      close();
-      return rc;
-    }
+    if ((rc = fetch(root_, ref))) return rc;
     std::uint8_t want = height_ == 1 ? kPageLeaf : kPageInterior;
-    if (kind_of(ref.data()) != want) {
-      ref.reset();
-      close();
-      return err::kInvalidKeyFile;
-    }
+    if (kind_of(ref.data()) != want) return err::kInvalidKeyFile;
   }
   return err::kOk;
 }
 
-// ---- Page cache ----
+// ---- Pages through the cache ----
 
-void KeyTree::unlink_lru(int f) {
-  Frame& fr = frames_[f];
-  if (fr.newer >= 0) frames_[fr.newer].older = fr.older;
-  else newest_ = fr.older;
-  if (fr.older >= 0) frames_[fr.older].newer = fr.newer;
-  else oldest_ = fr.newer;
-  fr.newer = fr.older = -1;
-}
-
-void KeyTree::touch(int f) {
-  if (newest_ == f) return;
-  if (frames_[f].newer >= 0 || frames_[f].older >= 0 || oldest_ == f) unlink_lru(f);
-  frames_[f].older = newest_;
-  frames_[f].newer = -1;
-  if (newest_ >= 0) frames_[newest_].newer = f;
-  newest_ = f;
-  if (oldest_ < 0) oldest_ = f;
-}
-
-int KeyTree::write_frame(Frame& f) {
-  seal_page(f.data.get());
-  int rc = file_->write(std::uint64_t{f.page} * kPageSize, f.data.get(), kPageSize);
-  if (rc == err::kOk) f.dirty = false;
-  return rc;
-}
-
-// A frame to load a page into: a new one while the cache is below its
-// bound, else the least recently used unpinned one, written back if changed.
-int KeyTree::take_frame(int& frame) {
-  if (frames_.size() < cache_pages_) {
-    frames_.emplace_back();
-    frames_.back().data = std::make_unique<std::uint8_t[]>(kPageSize);
-    frame = static_cast<int>(frames_.size() - 1);
-    return err::kOk;
-  }
-  for (int f = oldest_; f >= 0; f = frames_[f].newer) {
-    if (frames_[f].pins) continue;
-    if (frames_[f].dirty)
-      if (int rc = write_frame(frames_[f])) return rc;
-    where_.erase(frames_[f].page);
-    unlink_lru(f);
-    frame = f;
-    return err::kOk;
-  }
-  // Every frame pinned: cannot happen with the few pages one change holds,
-  // but growing is safe.
-  frames_.emplace_back();
-  frames_.back().data = std::make_unique<std::uint8_t[]>(kPageSize);
-  frame = static_cast<int>(frames_.size() - 1);
-  return err::kOk;
+// Changed pages go back sealed; a run of consecutive pages in one write.
+int KeyTree::write_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) seal_page(pages[i]);
+  const std::uint64_t at = std::uint64_t{first} * kPageSize;
+  if (count == 1) return file_->write(at, pages[0], kPageSize);
+  staging_.resize(std::size_t{count} * kPageSize);
+  for (std::uint32_t i = 0; i < count; ++i)
+    std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
+  return file_->write(at, staging_.data(), staging_.size());
 }
 
 int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
@@ -217,40 +230,22 @@ int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
 
 int KeyTree::fetch(std::uint32_t page, PageRef& ref) {
   if (page == 0 || page >= page_count_) return err::kInvalidKeyFile;
-  auto it = where_.find(page);
-  if (it != where_.end()) {
-    touch(it->second);
-    ref.bind(this, it->second);
+  int f = cache_->find(owner_, page);
+  if (f >= 0) {
+    ref.bind(cache_, f);
     return err::kOk;
   }
-  int f = 0;
-  if (int rc = take_frame(f)) return rc;
-  Frame& fr = frames_[f];
+  if (int rc = cache_->take(owner_, page, f)) return rc;
+  std::uint8_t* p = cache_->data(f);
   std::size_t got = 0;
-  int rc = file_->read(std::uint64_t{page} * kPageSize, fr.data.get(), kPageSize, got);
+  int rc = file_->read(std::uint64_t{page} * kPageSize, p, kPageSize, got);
   if (rc == err::kOk && got != kPageSize) rc = err::kInvalidKeyFile;
-  if (rc == err::kOk) rc = check_page(page, fr.data.get());
+  if (rc == err::kOk) rc = check_page(page, p);
   if (rc) {
-    // Leave the frame unused: not mapped, at the old end of the list.
-    fr.page = 0;
-    fr.dirty = false;
-    touch(f);
-    unlink_lru(f);
-    frames_[f].older = -1;
-    if (oldest_ >= 0) {
-      frames_[oldest_].older = f;
-      frames_[f].newer = oldest_;
-    } else {
-      newest_ = f;
-    }
-    oldest_ = f;
+    cache_->forget(f);
     return rc;
   }
-  fr.page = page;
-  fr.dirty = false;
-  where_[page] = f;
-  touch(f);
-  ref.bind(this, f);
+  ref.bind(cache_, f);
   return err::kOk;
 }
 
@@ -264,14 +259,11 @@ int KeyTree::allocate(PageRef& ref, std::uint8_t kind) {
   } else {
     page = page_count_++;
     int f = 0;
-    if (int rc = take_frame(f)) {
+    if (int rc = cache_->take(owner_, page, f)) {
       --page_count_;
       return rc;
     }
-    frames_[f].page = page;
-    where_[page] = f;
-    touch(f);
-    ref.bind(this, f);
+    ref.bind(cache_, f);
   }
   std::uint8_t* p = ref.data();
   std::memset(p, 0, kPageSize);
@@ -300,7 +292,7 @@ int KeyTree::leaf_search(const std::uint8_t* page, const std::uint8_t* probe) co
   const std::uint8_t* base = page + kPageHeader;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(base + mid * entry_length_, probe, entry_length_) < 0) lo = mid + 1;
+    if (compare_entries(base + mid * entry_length_, probe, entry_length_) < 0) lo = mid + 1;
     else hi = mid;
   }
   return lo;
@@ -314,7 +306,7 @@ int KeyTree::child_search(const std::uint8_t* page, const std::uint8_t* probe) c
   int lo = 1, hi = static_cast<int>(count_of(page));
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (std::memcmp(base + mid * cell, probe, entry_length_) <= 0) lo = mid + 1;
+    if (compare_entries(base + mid * cell, probe, entry_length_) <= 0) lo = mid + 1;
     else hi = mid;
   }
   return lo - 1;
@@ -431,7 +423,7 @@ int KeyTree::advance(Iter& it, std::uint32_t count, std::uint32_t& moved) {
     it = Iter{next, 0};
     ++moved;
     --count;
-    ref.bind(this, where_[next]);
+    ref.take(n2);
   }
   return err::kOk;
 }
@@ -460,7 +452,7 @@ int KeyTree::retreat(Iter& it, std::uint32_t count, std::uint32_t& moved) {
     it = Iter{prev, static_cast<int>(count_of(p2.data()) - 1)};
     ++moved;
     --count;
-    ref.bind(this, where_[prev]);
+    ref.take(p2);
   }
   return err::kOk;
 }
@@ -700,9 +692,7 @@ int KeyTree::erase(const std::uint8_t* entry) {
 }
 
 int KeyTree::checkpoint(std::uint64_t generation, bool sync) {
-  for (Frame& f : frames_)
-    if (f.dirty && f.page)
-      if (int rc = write_frame(f)) return rc;
+  if (int rc = cache_->flush(owner_)) return rc;
   std::uint8_t head[kPageSize];
   encode_header(head, entry_length_, signature_, file_id_, generation, root_, height_,
                 page_count_, free_head_, entries_);

@@ -1,23 +1,24 @@
 // One key file: a B+tree of fixed-length entries (normalised key bytes plus
-// record number) in 4096-byte pages, with a bounded cache of pages.
+// record number) in 4096-byte pages, read through a bounded page cache.
 //
 // Entries are unique byte strings ordered by memcmp; the tree never holds
-// the same entry twice. Pages are read through the cache and written back
-// when evicted or at a checkpoint; the on-disk form is in format.h.
+// the same entry twice. Pages are read through the cache (the file's shared
+// one, or one of the tree's own) and written back when replaced or at a
+// checkpoint; the on-disk form is in format.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "store/env.h"
+#include "store/page_cache.h"
 
 namespace store {
 
-class KeyTree {
+class KeyTree : private PageCache::Owner {
  public:
   // A place in the tree: an entry of a leaf. page 0 is no entry.
   struct Iter {
@@ -27,18 +28,23 @@ class KeyTree {
   };
 
   KeyTree();
-  ~KeyTree();
+  ~KeyTree() override;
   KeyTree(const KeyTree&) = delete;
   KeyTree& operator=(const KeyTree&) = delete;
 
-  // Opens a key file. Returns err::kKeyFileMustBeRebuilt when it is missing
-  // or not in step with the data file (other file id or generation, other
-  // entry count), err::kInvalidKeyFile when it is not a readable key file of
-  // this key.
+  // Opens a key file with a cache of its own of cache_pages pages. Returns
+  // err::kKeyFileMustBeRebuilt when it is missing or not in step with the
+  // data file (other file id or generation, other entry count),
+  // err::kInvalidKeyFile when it is not a readable key file of this key.
   int open(Env& env, const std::string& path, std::uint32_t entry_length,
            std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
            std::uint32_t live_count, std::size_t cache_pages);
-  // Drops the file and the cache without writing anything.
+  // The same, its pages kept in a cache shared with other parts of the
+  // file; the cache must outlive the tree's use of it (until close()).
+  int open(Env& env, const std::string& path, std::uint32_t entry_length,
+           std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+           std::uint32_t live_count, PageCache& cache);
+  // Drops the file and its cached pages without writing anything.
   void close();
   bool is_open() const { return file_ != nullptr; }
 
@@ -74,22 +80,15 @@ class KeyTree {
   int checkpoint(std::uint64_t generation, bool sync);
 
  private:
-  struct Frame {
-    std::uint32_t page = 0;
-    bool dirty = false;
-    int pins = 0;
-    int newer = -1, older = -1;  // LRU list, most recent first
-    std::unique_ptr<std::uint8_t[]> data;
-  };
   class PageRef;
 
+  int open_file(Env& env, const std::string& path, std::uint32_t entry_length,
+                std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                std::uint32_t live_count, PageCache* cache);
+  int write_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count) override;
   int fetch(std::uint32_t page, PageRef& ref);
   int allocate(PageRef& ref, std::uint8_t kind);
   int release(std::uint32_t page);
-  int take_frame(int& frame);
-  int write_frame(Frame& f);
-  void touch(int frame);
-  void unlink_lru(int frame);
   int check_page(std::uint32_t page, const std::uint8_t* p) const;
   int leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int child_search(const std::uint8_t* page, const std::uint8_t* probe) const;
@@ -109,10 +108,10 @@ class KeyTree {
   std::uint32_t entries_ = 0;
   std::uint64_t version_ = 0;
 
-  std::vector<Frame> frames_;
-  std::unordered_map<std::uint32_t, int> where_;
-  int newest_ = -1, oldest_ = -1;
-  std::size_t cache_pages_ = 0;
+  std::unique_ptr<PageCache> own_cache_;  // when the tree has a cache of its own
+  PageCache* cache_ = nullptr;
+  int owner_ = -1;                        // the tree's id in the cache
+  std::vector<std::uint8_t> staging_;     // runs of pages written back together
 };
 
 // Writes a new key file from entries given in ascending order, filling the

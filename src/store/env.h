@@ -41,6 +41,14 @@ class Env {
   };
   virtual ~Env() = default;
   virtual int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) = 0;
+  // Opens a file that is written from its start onwards, a record after the
+  // last, as a log is. Reads, writes and syncs keep their meaning, and what
+  // was written survives the program being killed, but the file may be
+  // longer than what was written, the rest zeros. The operating system's Env
+  // serves such writes from a mapping of the file, one memory copy each.
+  virtual int open_log(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) {
+    return open(path, mode, file);
+  }
   virtual bool exists(const std::string& path) = 0;
   // Removes a file; a missing file is not an error.
   virtual int remove(const std::string& path) = 0;

@@ -1,10 +1,16 @@
-// The Env of the operating system: POSIX descriptors, fdatasync, flock.
+// The Env of the operating system: POSIX descriptors, fdatasync, flock,
+// and logs written through a shared mapping.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "store/env.h"
 #include "store/store.h"
@@ -122,21 +128,103 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
- private:
+ protected:
   int fd_;
 };
+
+// A log written through a shared mapping of the file's first bytes: a write
+// is a memory copy into the system's cache of the file, written out by the
+// system as any written data is and kept when the program is killed. Before
+// a length is mapped the file is extended over it with fallocate, so that no
+// write through the mapping ever needs a block the file system has not
+// reserved (a fault the program could not survive). Where fallocate cannot
+// promise that, the writes go through pwrite instead.
+class PosixLogFile : public PosixFile {
+ public:
+  PosixLogFile(int fd, bool mappable) : PosixFile(fd), mappable_(mappable) {}
+  ~PosixLogFile() override { unmap(); }
+
+  int write(std::uint64_t offset, const void* data, std::size_t n) override {
+    if (mappable_ && offset + n > mapped_)
+      if (int rc = grow(offset + n)) return rc;
+    if (!mappable_) return PosixFile::write(offset, data, n);
+    std::memcpy(map_ + offset, data, n);
+    return err::kOk;
+  }
+
+  int truncate(std::uint64_t size) override {
+    unmap();
+    return PosixFile::truncate(size);
+  }
+
+ private:
+  static constexpr std::uint64_t kStep = 1u << 20;
+
+  void unmap() {
+    if (map_) ::munmap(map_, mapped_);
+    map_ = nullptr;
+    mapped_ = 0;
+  }
+
+  // Maps at least `need` bytes; falls back to pwrite (mappable_ false) when
+  // the file system cannot reserve the blocks.
+  int grow(std::uint64_t need) {
+    std::uint64_t length = std::max({need, mapped_ * 2, kStep});
+    length = (length + kStep - 1) / kStep * kStep;
+    int r;
+    do {
+      r = ::fallocate(fd_, 0, 0, static_cast<off_t>(length));
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return err::kDiskFull;
+      unmap();
+      mappable_ = false;
+      return err::kOk;
+    }
+    void* p = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    unmap();
+    if (p == MAP_FAILED) {
+      mappable_ = false;
+      return err::kOk;
+    }
+    map_ = static_cast<std::uint8_t*>(p);
+    mapped_ = length;
+    return err::kOk;
+  }
+
+  bool mappable_;
+  std::uint8_t* map_ = nullptr;
+  std::uint64_t mapped_ = 0;
+};
+
+// Local file systems whose fallocate reserves real blocks, so that writes
+// through a mapping of the reserved length cannot fail for want of space.
+bool reserves_blocks(int fd) {
+  struct statfs st;
+  if (::fstatfs(fd, &st) != 0) return false;
+  switch (static_cast<unsigned long>(st.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
 
 class PosixEnv : public Env {
  public:
   int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override {
-    int flags = O_RDWR | O_CLOEXEC;
-    if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return open_error(errno, path);
+    int fd = -1;
+    if (int rc = open_fd(path, mode, fd)) return rc;
     file = std::make_unique<PosixFile>(fd);
+    return err::kOk;
+  }
+
+  int open_log(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override {
+    int fd = -1;
+    if (int rc = open_fd(path, mode, fd)) return rc;
+    file = std::make_unique<PosixLogFile>(fd, reserves_blocks(fd));
     return err::kOk;
   }
 
@@ -167,6 +255,24 @@ class PosixEnv : public Env {
     }
     ::close(fd);
     return rc;
+  }
+
+ private:
+  // Reading leaves the access time alone where the owner may ask so: the
+  // store reads its files constantly, and updating it costs each read.
+  static int open_fd(const std::string& path, Mode mode, int& fd) {
+    int flags = O_RDWR | O_CLOEXEC | O_NOATIME;
+    if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+    for (;;) {
+      fd = ::open(path.c_str(), flags, 0644);
+      if (fd >= 0) return err::kOk;
+      if (errno == EINTR) continue;
+      if (errno == EPERM && (flags & O_NOATIME)) {
+        flags &= ~O_NOATIME;  // not the file's owner
+        continue;
+      }
+      return open_error(errno, path);
+    }
   }
 };
 

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "store/btree.h"
 #include "store/env.h"
+#include "store/format.h"
+#include "store/page_cache.h"
 #include "store/schema.h"
 #include "store/store.h"
 
@@ -17,7 +20,7 @@ namespace store {
 // Bounds of the store's memory and log; tests lower them to reach
 // evictions, checkpoints and spilled sort runs with few records.
 struct Tuning {
-  // Key pages cached for one file, shared out among its keys.
+  // Pages cached for one open file: its data pages and its keys' pages.
   std::size_t cache_pages_per_file = 4096;
   // The log is checkpointed when it grows past this many bytes.
   std::uint64_t log_bound = 4u << 20;
@@ -86,18 +89,35 @@ class FileImpl {
 
   // Opening, in parts.
   int open_data(bool& recovered);
-  int replay_log(bool& replayed);
+  // Writes the records of a log of this generation into the slots: current
+  // when the log is of this generation, replayed when it held records.
+  int replay_log(bool& current, bool& replayed);
   int recount();
   int open_keys();
   int rebuild_keys();
   void drop_handles();
 
-  // Slots.
+  // Slots: slots_per_page_ to a data page, none crossing a page's end.
+  std::uint32_t page_of(Position slot) const { return 1 + (slot - 1) / slots_per_page_; }
+  std::uint32_t index_in_page(Position slot) const { return (slot - 1) % slots_per_page_; }
   std::uint64_t slot_offset(Position slot) const {
-    return 4096 + std::uint64_t{slot - 1} * slot_size_;
+    return std::uint64_t{page_of(slot)} * format::kPageSize +
+           std::uint64_t{index_in_page(slot)} * slot_size_;
   }
+  // The length of a data file of `slots` slots.
+  std::uint64_t data_length(std::uint32_t slots) const {
+    return slots ? slot_offset(slots) + slot_size_ : format::kDataStart;
+  }
+  // Slots through the page cache; the direct form writes to the file at once
+  // (recovery at open, before the cache holds anything).
   int read_slot(Position slot, bool& live, std::uint8_t* record, std::uint32_t* next_free);
   int write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free);
+  int write_slot_direct(Position slot, const std::uint8_t* record, std::uint32_t next_free);
+  int load_data_page(std::uint32_t page, int& frame);
+  int write_data_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count);
+  // Hands every slot from 1 to `slots` to visit(slot, raw bytes), reading the
+  // file a chunk of pages at a time; stops at the first code visit returns.
+  int each_slot(std::uint32_t slots, const std::function<int(Position, const std::uint8_t*)>& visit);
   void encode_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free,
                    std::uint8_t* out) const;
   int decode_slot(Position slot, const std::uint8_t* raw, bool& live, std::uint8_t* record,
@@ -107,7 +127,7 @@ class FileImpl {
   // Changes.
   int writable() const;
   int log_append(std::uint8_t op, Position slot, const std::uint8_t* image);
-  int checkpoint(bool final);
+  int checkpoint();
   void fail(int code) { failed_ = code; }
   void make_entry(int key, const std::uint8_t* record, Position slot, std::uint8_t* out) const;
   int unique_clash(int key, const std::uint8_t* entry, Position self, bool& clash);
@@ -119,15 +139,38 @@ class FileImpl {
   int land(const KeyTree::Iter& it);
   int read_entry_record(const KeyTree::Iter& it);
 
+  // Writes the data file's changed pages back for the page cache.
+  class DataPages : public PageCache::Owner {
+   public:
+    explicit DataPages(FileImpl& file) : file_(file) {}
+    int write_pages(std::uint32_t first, std::uint8_t* const* pages,
+                    std::uint32_t count) override {
+      return file_.write_data_pages(first, pages, count);
+    }
+
+   private:
+    FileImpl& file_;
+  };
+
   const int index_;
   const schema::FileDef& def_;
   unsigned char* const buffer_;
   const std::uint32_t slot_size_;
+  const std::uint32_t slots_per_page_;
 
   bool open_ = false;
   int failed_ = 0;  // an earlier write or sync failed: only close is left
   std::unique_ptr<EnvFile> data_;
   std::unique_ptr<EnvFile> log_;
+  std::unique_ptr<PageCache> cache_;  // while open: data and key pages
+  DataPages data_pages_{*this};
+  int data_owner_ = -1;               // the data file's id in the cache
+  std::uint64_t data_size_ = 0;       // length of the data file as written
+  Position slot_high_ = 0;            // highest slot written through the cache
+  // Pages of the data file missed once lately: a page is read whole into
+  // the cache when it is missed again, so that reads spread over a large
+  // file fetch just their slot and leave the cache to the pages used often.
+  std::vector<std::uint32_t> missed_;
   Header header_;
   std::vector<std::unique_ptr<KeyTree>> keys_;
   int order_ = -1;  // the key of the reading order, -1 record order
@@ -138,6 +181,7 @@ class FileImpl {
   std::uint32_t log_seed_ = 0;
   bool changed_ = false;  // changes since the last checkpoint
   std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint8_t> staging_;  // runs of data pages written back together
   std::vector<std::uint8_t> record_;  // a record read, before it reaches the buffer
 };
 

@@ -16,7 +16,7 @@
 // current generation, so a torn header write leaves the other copy whole.
 //   OFFSET SIZE DESCRIPTION
 //        0    4 checksum of bytes 4..511 of this copy
-//        4    8 magic "HFDATA01"
+//        4    8 magic "HFDATA02"
 //       12    4 record length of the layout (CAMPER: 281)
 //       16    4 slot size (record length + 12)
 //       20    4 layout signature: checksum of the field and key declarations
@@ -28,7 +28,12 @@
 //       52   12 file name, NUL-padded ("CAMPER")
 //       64  448 zero
 //
-// SLOT n (n = 1, 2, ...) at offset 4096 + (n - 1) * slot size.
+// DATA PAGES. From offset 4096 the file is 4096-byte pages of P = 4096 / slot
+// size slots each (CAMPER: 13), the rest of a page zero, so that no slot
+// crosses a page's end: slot n (n = 1, 2, ...) is at offset
+// 4096 * (1 + (n - 1) / P) + ((n - 1) % P) * slot size. The file ends with
+// the last slot (a last page only as long as its slots).
+// SLOT:
 //   OFFSET SIZE DESCRIPTION
 //        0    1 status: 'L' (0x4C) holds a record, 'F' (0x46) free
 //        1    3 zero
@@ -70,7 +75,11 @@
 //   A..Z, other bytes unchanged; packed decimal of B bytes as the value plus
 //   2^(8B-1), B bytes big-endian.
 //
-// LOG. A header of 32 bytes, then records of 16 + N bytes.
+// LOG. A header of 32 bytes, then records of 16 + N bytes. The records of a
+// generation start again at the beginning of the file, so the file may be
+// longer than they are: whatever follows the last valid record (zeros, or
+// records of an earlier generation, whose checksums were seeded by another
+// header) is not part of the log.
 //   OFFSET SIZE DESCRIPTION
 //        0    4 checksum of bytes 4..31
 //        4    8 magic "HFLOG001"
@@ -85,19 +94,23 @@
 //       13    3 zero
 //       16    N record image (zero for a freed slot)
 //
-// Invariants:
+// Invariants (each sync is made only with durable writes on; off, nothing is
+// synced and only the order of the writes remains):
 //  1. A change is committed when its log record is written and synced; only
-//     then are the data slot and the key pages written (without syncing).
+//     then do the data slot and the key pages change, in the page cache,
+//     which writes them back (without syncing) when it needs their room.
 //  2. A checkpoint (at close, and when the log passes its bound) writes all
-//     key pages, stamps each key header with the next generation and syncs
-//     it, syncs the data slots, writes the data header with that generation
-//     and syncs it, then empties the log.
+//     changed key pages, stamps each key header with the next generation and
+//     syncs it, writes the changed data pages and syncs them, then writes the
+//     data header with that generation and syncs it; the log is stale from
+//     then on.
 //  3. A log whose header names this data file and its current generation and
 //     that holds at least one valid record means a crash: open writes its
 //     records into the slots (the same result however often it runs),
 //     recounts the header from the slots, starts a new generation and reports
-//     the keys as out of date (46). A log of another file or generation is
-//     stale and ignored.
+//     the keys as out of date (46). A log of the current generation is
+//     emptied at open; a log of another file or generation is stale and
+//     ignored.
 //  4. A key file is in step only when its file id and generation equal the
 //     data file's and its entry count equals the live count.
 //  5. Slot numbers only grow the file; a freed slot joins the free chain and
@@ -114,7 +127,7 @@ constexpr std::uint32_t kDataStart = 4096;
 constexpr std::uint32_t kSlotOverhead = 12;
 constexpr std::uint8_t kSlotLive = 'L';
 constexpr std::uint8_t kSlotFree = 'F';
-constexpr char kDataMagic[8] = {'H', 'F', 'D', 'A', 'T', 'A', '0', '1'};
+constexpr char kDataMagic[8] = {'H', 'F', 'D', 'A', 'T', 'A', '0', '2'};
 
 constexpr std::uint32_t kPageSize = 4096;
 constexpr std::uint32_t kPageHeader = 20;

@@ -151,41 +151,30 @@ int FileImpl::rebuild_keys() {
     ks.runs_path = key_path(k, ".RUN");
   }
 
-  int rc = err::kOk;
   std::uint32_t live = 0;
-  const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / slot_size_);
-  std::vector<std::uint8_t> raw(std::size_t{chunk} * slot_size_);
-  for (Position first = 1; rc == err::kOk && first <= header_.slot_count; first += chunk) {
-    std::uint32_t n = std::min(chunk, header_.slot_count - first + 1);
-    std::size_t got = 0;
-    if ((rc = data_->read(slot_offset(first), raw.data(), std::size_t{n} * slot_size_, got))) break;
-    if (got != std::size_t{n} * slot_size_) {
-      rc = err::kInvalidDataFile;
-      break;
-    }
-    for (std::uint32_t i = 0; rc == err::kOk && i < n; ++i) {
-      const std::uint8_t* s = raw.data() + std::size_t{i} * slot_size_;
-      bool is_live = false;
-      if ((rc = decode_slot(first + i, s, is_live, nullptr, nullptr))) break;
-      if (!is_live) continue;
-      ++live;
-      for (int k = 0; k < keys && rc == err::kOk; ++k) {
-        KeySort& ks = sorts[k];
-        if (ks.count == ks.capacity) {
-          if (ks.capacity < tuning().rebuild_memory / keys / ks.stride) {
-            ks.capacity = std::min(ks.capacity * 2, tuning().rebuild_memory / keys / ks.stride);
-            ks.buffer.resize(ks.capacity * ks.stride, 0);
-          } else if ((rc = spill(env, ks))) {
-            break;
-          }
+  const std::size_t bound = tuning().rebuild_memory / keys;
+  int rc = each_slot(header_.slot_count, [&](Position slot, const std::uint8_t* s) {
+    bool is_live = false;
+    if (int rc = decode_slot(slot, s, is_live, nullptr, nullptr)) return rc;
+    if (!is_live) return err::kOk;
+    ++live;
+    for (int k = 0; k < keys; ++k) {
+      KeySort& ks = sorts[k];
+      if (ks.count == ks.capacity) {
+        if (ks.capacity < bound / ks.stride) {
+          ks.capacity = std::min(ks.capacity * 2, bound / ks.stride);
+          ks.buffer.resize(ks.capacity * ks.stride, 0);
+        } else if (int rc = spill(env, ks)) {
+          return rc;
         }
-        std::uint8_t* at = ks.buffer.data() + ks.count * ks.stride;
-        std::memset(at, 0, ks.stride);
-        make_entry(k, s + kSlotOverhead, first + i, at);
-        ++ks.count;
       }
+      std::uint8_t* at = ks.buffer.data() + ks.count * ks.stride;
+      std::memset(at, 0, ks.stride);
+      make_entry(k, s + kSlotOverhead, slot, at);
+      ++ks.count;
     }
-  }
+    return err::kOk;
+  });
   if (rc == err::kOk && live != header_.live) rc = err::kInvalidDataFile;
 
   for (int k = 0; rc == err::kOk && k < keys; ++k) {
@@ -205,7 +194,7 @@ int FileImpl::rebuild_keys() {
     if (!sorts[k].run_list.empty()) env.remove(sorts[k].runs_path);
     if (rc) env.remove(key_path(k, ".NEW"));
   }
-  if (rc == err::kOk) rc = env.sync_dir(directory());
+  if (rc == err::kOk && durable()) rc = env.sync_dir(directory());
   return rc;
 }
 

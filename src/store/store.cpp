@@ -109,6 +109,7 @@ FileImpl::FileImpl(int index)
       def_(schema::file_def(index)),
       buffer_(schema::buffer_of(index)),
       slot_size_(schema::file_def(index).length + kSlotOverhead),
+      slots_per_page_(kPageSize / (schema::file_def(index).length + kSlotOverhead)),
       record_(schema::file_def(index).length) {
   schema::clear_record(def_, buffer_);
 }
@@ -137,9 +138,12 @@ int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
                           std::uint8_t* record, std::uint32_t* next_free) const {
   live = false;
   if (next_free) *next_free = 0;
-  bool zero = true;
-  for (std::uint32_t i = 0; i < slot_size_ && zero; ++i) zero = raw[i] == 0;
-  if (zero) return err::kOk;
+  if (raw[0] == 0) {
+    // Never written when all zero; no slot written has status 0.
+    for (std::uint32_t i = 1; i < slot_size_; ++i)
+      if (raw[i]) return err::kInvalidDataFile;
+    return err::kOk;
+  }
   std::uint8_t number[4];
   put32(number, slot);
   std::uint32_t c = crc32c(number, 4);
@@ -156,23 +160,129 @@ int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
   return err::kOk;
 }
 
+namespace {
+
+// The slot of a data page at an index.
+constexpr std::size_t kMissedPages = 4096;
+
+std::size_t missed_index(std::uint32_t page) {
+  return static_cast<std::size_t>((page * 0x9E3779B1u) >> 20) & (kMissedPages - 1);
+}
+
+}  // namespace
+
+// A data page into the cache: what the file holds of it, zeros past its end.
+int FileImpl::load_data_page(std::uint32_t page, int& frame) {
+  if (int rc = cache_->take(data_owner_, page, frame)) return rc;
+  std::uint8_t* p = cache_->data(frame);
+  std::size_t got = 0;
+  const std::uint64_t at = std::uint64_t{page} * kPageSize;
+  int rc = at < data_size_ ? data_->read(at, p, kPageSize, got) : err::kOk;
+  if (rc) {
+    cache_->forget(frame);
+    frame = -1;
+    return rc;
+  }
+  std::memset(p + got, 0, kPageSize - got);
+  return err::kOk;
+}
+
 int FileImpl::read_slot(Position slot, bool& live, std::uint8_t* record,
                         std::uint32_t* next_free) {
   live = false;
   if (slot == 0 || slot > header_.slot_count) return err::kOk;
-  scratch_.resize(slot_size_);
-  std::size_t got = 0;
-  if (int rc = data_->read(slot_offset(slot), scratch_.data(), slot_size_, got)) return rc;
-  if (got != slot_size_) return err::kInvalidDataFile;
-  return decode_slot(slot, scratch_.data(), live, record, next_free);
+  const std::uint32_t page = page_of(slot);
+  const std::size_t at = std::size_t{index_in_page(slot)} * slot_size_;
+  int f = cache_->find(data_owner_, page);
+  if (f < 0) {
+    std::uint32_t& missed = missed_[missed_index(page)];
+    if (missed != page) {
+      // First miss lately: just the slot.
+      missed = page;
+      scratch_.resize(slot_size_);
+      std::size_t got = 0;
+      if (int rc = data_->read(slot_offset(slot), scratch_.data(), slot_size_, got)) return rc;
+      if (got != slot_size_) return err::kInvalidDataFile;
+      return decode_slot(slot, scratch_.data(), live, record, next_free);
+    }
+    if (int rc = load_data_page(page, f)) return rc;
+    if (std::uint64_t{page} * kPageSize + at + slot_size_ > data_size_) {
+      cache_->forget(f);
+      return err::kInvalidDataFile;  // the header counts slots the file does not hold
+    }
+  }
+  return decode_slot(slot, cache_->data(f) + at, live, record, next_free);
 }
 
 int FileImpl::write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free) {
-  scratch_.resize(slot_size_);
-  encode_slot(slot, record, next_free, scratch_.data());
-  return data_->write(slot_offset(slot), scratch_.data(), slot_size_);
+  const std::uint32_t page = page_of(slot);
+  int f = cache_->find(data_owner_, page);
+  if (f < 0)
+    if (int rc = load_data_page(page, f)) return rc;
+  encode_slot(slot, record, next_free,
+              cache_->data(f) + std::size_t{index_in_page(slot)} * slot_size_);
+  cache_->mark_dirty(f);
+  if (slot > slot_high_) slot_high_ = slot;
+  return err::kOk;
 }
 
+int FileImpl::write_slot_direct(Position slot, const std::uint8_t* record,
+                                std::uint32_t next_free) {
+  scratch_.resize(slot_size_);
+  encode_slot(slot, record, next_free, scratch_.data());
+  if (int rc = data_->write(slot_offset(slot), scratch_.data(), slot_size_)) return rc;
+  data_size_ = std::max(data_size_, slot_offset(slot) + slot_size_);
+  return err::kOk;
+}
+
+// Changed data pages go back as far as their last slot in use, so that the
+// file ends with the last slot; a run of consecutive pages in one write.
+int FileImpl::write_data_pages(std::uint32_t first, std::uint8_t* const* pages,
+                               std::uint32_t count) {
+  const Position high = std::max(header_.slot_count, slot_high_);
+  const std::uint64_t end = data_length(high);
+  const std::uint64_t at = std::uint64_t{first} * kPageSize;
+  if (at >= end) return err::kOk;  // no slot in use there
+  const std::size_t length =
+      static_cast<std::size_t>(std::min<std::uint64_t>(end - at, std::uint64_t{count} * kPageSize));
+  int rc;
+  if (count == 1) {
+    rc = data_->write(at, pages[0], length);
+  } else {
+    staging_.resize(std::size_t{count} * kPageSize);
+    for (std::uint32_t i = 0; i < count; ++i)
+      std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
+    rc = data_->write(at, staging_.data(), length);
+  }
+  if (rc) return rc;
+  data_size_ = std::max(data_size_, at + length);
+  return err::kOk;
+}
+
+int FileImpl::each_slot(std::uint32_t slots,
+                        const std::function<int(Position, const std::uint8_t*)>& visit) {
+  if (slots == 0) return err::kOk;
+  constexpr std::uint32_t kChunkPages = 256;
+  std::vector<std::uint8_t> buf(std::size_t{kChunkPages} * kPageSize);
+  const std::uint32_t last_page = page_of(slots);
+  for (std::uint32_t page = 1; page <= last_page; page += kChunkPages) {
+    const std::uint32_t n = std::min(kChunkPages, last_page - page + 1);
+    const std::uint64_t at = std::uint64_t{page} * kPageSize;
+    const std::uint64_t want = std::min<std::uint64_t>(std::uint64_t{n} * kPageSize,
+                                                       data_length(slots) - at);
+    std::size_t got = 0;
+    if (int rc = data_->read(at, buf.data(), static_cast<std::size_t>(want), got)) return rc;
+    if (got != want) return err::kInvalidDataFile;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      Position base = (page + i - 1) * slots_per_page_;
+      for (std::uint32_t k = 0; k < slots_per_page_ && base + k < slots; ++k)
+        if (int rc = visit(base + k + 1,
+                           buf.data() + std::size_t{i} * kPageSize + std::size_t{k} * slot_size_))
+          return rc;
+    }
+  }
+  return err::kOk;
+}
 
 int FileImpl::write_header(const Header& h, bool both) {
   std::uint8_t copy[kHeaderCopySize];
@@ -203,6 +313,8 @@ int FileImpl::write_header(const Header& h, bool both) {
 void FileImpl::drop_handles() {
   for (auto& k : keys_) k.reset();
   keys_.clear();
+  cache_.reset();
+  data_owner_ = -1;
   log_.reset();
   data_.reset();
   open_ = false;
@@ -211,6 +323,10 @@ void FileImpl::drop_handles() {
 int FileImpl::open_data(bool& recovered) {
   recovered = false;
   failed_ = 0;
+  cache_ = std::make_unique<PageCache>(tuning().cache_pages_per_file);
+  data_owner_ = cache_->attach(&data_pages_);
+  missed_.assign(kMissedPages, 0);
+  slot_high_ = 0;
   Env& e = env();
   if (int rc = e.open(data_path(), Env::Mode::kExisting, data_)) return rc;
   if (int rc = data_->lock()) return rc;
@@ -244,10 +360,16 @@ int FileImpl::open_data(bool& recovered) {
 
   std::uint64_t size = 0;
   if (int rc = data_->size(size)) return rc;
-  bool replayed = false;
-  if (int rc = replay_log(replayed)) return rc;
-  if (!replayed && !need_recount &&
-      size < kDataStart + std::uint64_t{header_.slot_count} * slot_size_)
+  data_size_ = size;
+  Env& en = env();
+  const bool have_log = en.exists(log_path());
+  if (int rc = en.open_log(log_path(), have_log ? Env::Mode::kExisting : Env::Mode::kCreate, log_))
+    return rc;
+  if (!have_log && durable())
+    if (int rc = en.sync_dir(folder())) return rc;
+  bool current = false, replayed = false;
+  if (int rc = replay_log(current, replayed)) return rc;
+  if (!replayed && !need_recount && size < data_length(header_.slot_count))
     return err::kInvalidDataFile;
   if (replayed || need_recount) {
     // After a crash: the slots are the truth. Count them, start a new
@@ -255,22 +377,17 @@ int FileImpl::open_data(bool& recovered) {
     if (int rc = recount()) return rc;
     ++header_.generation;
     if (int rc = write_header(header_, true)) return rc;
-    if (int rc = data_->sync()) return rc;
+    if (durable())
+      if (int rc = data_->sync()) return rc;
     recovered = true;
   }
-  // The log is empty from here on: whatever it held is in the slots or stale.
-  Env& en = env();
-  if (en.exists(log_path())) {
-    if (int rc = en.open(log_path(), Env::Mode::kExisting, log_)) return rc;
-    std::uint64_t log_size = 0;
-    if (int rc = log_->size(log_size)) return rc;
-    if (log_size) {
-      if (int rc = log_->truncate(0)) return rc;
+  // Whatever the log held is in the slots or stale now; new records start
+  // again at its beginning. A log of the current generation is emptied, so
+  // that records of it left past the new ones can never be read as theirs.
+  if (current) {
+    if (int rc = log_->truncate(0)) return rc;
+    if (durable())
       if (int rc = log_->sync()) return rc;
-    }
-  } else {
-    if (int rc = en.open(log_path(), Env::Mode::kCreate, log_)) return rc;
-    if (int rc = en.sync_dir(folder())) return rc;
   }
   log_size_ = 0;
   log_sequence_ = 0;
@@ -278,12 +395,9 @@ int FileImpl::open_data(bool& recovered) {
   return err::kOk;
 }
 
-int FileImpl::replay_log(bool& replayed) {
-  replayed = false;
-  Env& e = env();
-  if (!e.exists(log_path())) return err::kOk;
-  std::unique_ptr<EnvFile> log;
-  if (int rc = e.open(log_path(), Env::Mode::kExisting, log)) return rc;
+int FileImpl::replay_log(bool& current, bool& replayed) {
+  current = replayed = false;
+  EnvFile* log = log_.get();
   std::uint8_t head[kLogHeader];
   std::size_t got = 0;
   if (int rc = log->read(0, head, kLogHeader, got)) return rc;
@@ -291,6 +405,7 @@ int FileImpl::replay_log(bool& replayed) {
       std::memcmp(head + 4, kLogMagic, 8) != 0 || get64(head + 12) != header_.file_id ||
       get64(head + 20) != header_.generation || get32(head + 28) != def_.length)
     return err::kOk;  // stale or torn before any record: nothing committed
+  current = true;
   std::uint32_t seed = get32(head);
   std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
   std::uint64_t at = kLogHeader;
@@ -303,7 +418,8 @@ int FileImpl::replay_log(bool& replayed) {
     std::uint8_t op = rec[12];
     if (slot == 0 || (op != kLogWrite && op != kLogFree)) break;
     if (slot > header_.slot_count) header_.slot_count = slot;
-    if (int rc = write_slot(slot, op == kLogWrite ? rec.data() + kLogRecordHeader : nullptr, 0))
+    if (int rc = write_slot_direct(slot, op == kLogWrite ? rec.data() + kLogRecordHeader : nullptr,
+                                   0))
       return rc;
     replayed = true;
   }
@@ -313,34 +429,33 @@ int FileImpl::replay_log(bool& replayed) {
 int FileImpl::recount() {
   std::uint64_t size = 0;
   if (int rc = data_->size(size)) return rc;
-  std::uint32_t slots =
-      size < kDataStart ? 0 : static_cast<std::uint32_t>((size - kDataStart) / slot_size_);
-  // A slot cut short at the end was never committed.
-  if (int rc = data_->truncate(kDataStart + std::uint64_t{slots} * slot_size_)) return rc;
+  // The slots the file holds whole; a slot cut short at the end was never
+  // committed.
+  std::uint32_t slots = 0;
+  if (size > kDataStart) {
+    const std::uint64_t pages = (size - kDataStart) / kPageSize;
+    const std::uint64_t rest = (size - kDataStart) % kPageSize;
+    const std::uint64_t n =
+        pages * slots_per_page_ + std::min<std::uint64_t>(slots_per_page_, rest / slot_size_);
+    slots = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
+  }
+  if (int rc = data_->truncate(data_length(slots))) return rc;
+  data_size_ = data_length(slots);
   header_.slot_count = slots;
   std::vector<std::uint32_t> free_slots;
   std::uint32_t live = 0;
-  const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / slot_size_);
-  std::vector<std::uint8_t> buf(std::size_t{chunk} * slot_size_);
-  for (Position first = 1; first <= slots; first += chunk) {
-    std::uint32_t n = std::min(chunk, slots - first + 1);
-    std::size_t got = 0;
-    if (int rc = data_->read(slot_offset(first), buf.data(), std::size_t{n} * slot_size_, got))
-      return rc;
-    if (got != std::size_t{n} * slot_size_) return err::kInvalidDataFile;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      bool is_live = false;
-      if (int rc = decode_slot(first + i, buf.data() + std::size_t{i} * slot_size_, is_live,
-                               nullptr, nullptr))
-        return rc;
-      if (is_live) ++live;
-      else free_slots.push_back(first + i);
-    }
-  }
+  int rc = each_slot(slots, [&](Position slot, const std::uint8_t* raw) {
+    bool is_live = false;
+    if (int rc = decode_slot(slot, raw, is_live, nullptr, nullptr)) return rc;
+    if (is_live) ++live;
+    else free_slots.push_back(slot);
+    return err::kOk;
+  });
+  if (rc) return rc;
   // Chain the free slots lowest first.
   std::uint32_t head = 0;
   for (auto it = free_slots.rbegin(); it != free_slots.rend(); ++it) {
-    if (int rc = write_slot(*it, nullptr, head)) return rc;
+    if (int rc = write_slot_direct(*it, nullptr, head)) return rc;
     head = *it;
   }
   header_.live = live;
@@ -351,12 +466,11 @@ int FileImpl::recount() {
 int FileImpl::open_keys() {
   keys_.clear();
   int damaged = 0, stale = 0, other = 0;
-  std::size_t cache = std::max<std::size_t>(16, tuning().cache_pages_per_file / def_.key_count);
   for (int k = 0; k < def_.key_count; ++k) {
     auto tree = std::make_unique<KeyTree>();
     std::uint32_t e = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
     int rc = tree->open(env(), key_path(k, ".KEY"), e, schema::key_signature(def_, def_.keys[k]),
-                        header_.file_id, header_.generation, header_.live, cache);
+                        header_.file_id, header_.generation, header_.live, *cache_);
     if (rc == err::kInvalidKeyFile) damaged = damaged ? damaged : rc;
     else if (rc == err::kKeyFileMustBeRebuilt) stale = rc;
     else if (rc) other = other ? other : rc;
@@ -417,7 +531,7 @@ int FileImpl::create() {
   if (rc == err::kOk && durable()) rc = data_->sync();
   data_.reset();
   if (rc == err::kOk) rc = e.rename(temp, data_path());
-  if (rc == err::kOk) rc = e.sync_dir(folder());
+  if (rc == err::kOk && durable()) rc = e.sync_dir(folder());
   if (rc) {
     e.remove(temp);
     return rc;
@@ -428,7 +542,7 @@ int FileImpl::create() {
 int FileImpl::build() {
   if (open_) {
     if (failed_) return failed_;
-    if (int rc = checkpoint(false)) return rc;
+    if (int rc = checkpoint()) return rc;
     for (auto& k : keys_) k->close();
   } else {
     bool recovered = false;
@@ -452,7 +566,7 @@ int FileImpl::build() {
 
 int FileImpl::close() {
   if (!open_) return err::kFileNotOpen;
-  int rc = failed_ ? failed_ : checkpoint(true);
+  int rc = failed_ ? failed_ : checkpoint();
   drop_handles();
   failed_ = 0;
   return rc;
@@ -503,14 +617,15 @@ int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* ima
   return err::kOk;
 }
 
-int FileImpl::checkpoint(bool final) {
+int FileImpl::checkpoint() {
   if (!changed_) return err::kOk;
-  const bool sync = durable() || final;
+  const bool sync = durable();
   Header next = header_;
   ++next.generation;
   int rc = err::kOk;
   for (auto& k : keys_)
     if ((rc = k->checkpoint(next.generation, sync))) break;
+  if (rc == err::kOk) rc = cache_->flush(data_owner_);
   if (rc == err::kOk && sync) rc = data_->sync();
   if (rc == err::kOk) rc = write_header(next, false);
   if (rc == err::kOk && sync) rc = data_->sync();
@@ -519,14 +634,9 @@ int FileImpl::checkpoint(bool final) {
     return rc;
   }
   header_ = next;
-  // From here the log is stale (it names the previous generation); emptying
-  // it only saves the next open from reading it.
-  rc = log_->truncate(0);
-  if (rc == err::kOk && sync) rc = log_->sync();
-  if (rc) {
-    fail(rc);
-    return rc;
-  }
+  // From here the log is stale (it names the previous generation): new
+  // records start again at its beginning, under a header whose checksum
+  // seeds theirs, so that the old records past them never verify.
   log_size_ = 0;
   log_sequence_ = 0;
   changed_ = false;
@@ -593,7 +703,7 @@ int FileImpl::add() {
   else header_.free_head = next_free;
   ++header_.live;
   current_ = slot;
-  if (log_size_ > tuning().log_bound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint();
   return err::kOk;
 }
 
@@ -628,7 +738,7 @@ int FileImpl::put() {
     fail(rc);
     return rc;
   }
-  if (log_size_ > tuning().log_bound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint();
   return err::kOk;
 }
 
@@ -653,7 +763,7 @@ int FileImpl::remove() {
   header_.free_head = current_;
   --header_.live;
   current_ = 0;
-  if (log_size_ > tuning().log_bound) return checkpoint(false);
+  if (log_size_ > tuning().log_bound) return checkpoint();
   return err::kOk;
 }
 

@@ -174,7 +174,10 @@ class File {
 void set_directory(std::string dir);
 const std::string& directory();
 // With durable writes on (the default), an add, put or delete that returned
-// success survives a crash or power loss; off, nothing is synced until close.
+// success survives a crash or power loss. Off, the store never syncs: every
+// change that returned success still survives the program being killed, but
+// a power loss or a crash of the system may lose changes and leave the files
+// damaged (as SQLite with synchronous=OFF).
 void set_durable(bool on);
 // Closes every open file cleanly.
 void close_all();

@@ -189,10 +189,11 @@ TEST_F(FaultTest, OneSyncPerDurableChangeAndNoneWithoutDurability) {
     commit(c, added, model);
   }
   EXPECT_EQ(env_.syncs(), syncs);
-  // Close still makes everything durable.
+  // Nor does close; everything written reaches the system, so the program
+  // being killed now loses nothing.
   CAMPER.close();
-  EXPECT_GT(env_.syncs(), syncs);
-  env_.crash(FaultEnv::Crash::kDropUnsynced);
+  EXPECT_EQ(env_.syncs(), syncs);
+  env_.crash(FaultEnv::Crash::kKeepAll);
   CAMPER.open();
   ASSERT_EQ(error_code(), 0) << error_text();
   EXPECT_TRUE(matches(CAMPER, model));
