@@ -168,8 +168,10 @@ void BrowseTable::FILLPAGE() {
   int noted = 0;
   for (int row = 1; row <= page; ++row) {
     if (file_.end_of_file()) break;
-    file_.next();
-    if (failed()) break;
+    if (!read_next()) {
+      blank_row(row);
+      continue;
+    }
     BARROW = static_cast<std::uint8_t>(row);
     FILLROW();
     if (HILITEPTR != 0 && file_.position() == static_cast<store::Position>(HILITEPTR))
@@ -183,6 +185,39 @@ void BrowseTable::FILLPAGE() {
     const int n = static_cast<int>(entries);
     window_.blank(def_.list_row + n, def_.list_col, page - n, def_.bar_width);
   }
+}
+
+// A record that cannot be read (a damaged slot) keeps its place in the list
+// as a blank row: the reading position steps onto its entry without reading
+// it, so the rows below stay in step with the file. The bar never rests on a
+// blank row, so such a record is neither picked nor handed to a form.
+bool BrowseTable::read_next() {
+  file_.next();
+  if (!failed()) return true;
+  file_.skip(1);
+  return false;
+}
+
+bool BrowseTable::read_previous() {
+  file_.previous();
+  if (!failed()) return true;
+  file_.skip(-1);
+  return false;
+}
+
+void BrowseTable::blank_row(int row) {
+  window_.blank(def_.list_row + row - 1, def_.list_col, 1, def_.bar_width);
+}
+
+// FETCHROW, and whether the highlighted record was read. When it was not,
+// no form and no pick may work on it (the file's current record would be
+// another one): a beep, and the position goes back to the last row.
+bool BrowseTable::fetch_highlighted() {
+  FETCHROW();
+  if (!failed()) return true;
+  screen::beep();
+  file_.skip(ROWSUSED - BARROW + 1);  // the failed read left it before the row
+  return false;
 }
 
 void BrowseTable::FETCHROW() {
@@ -249,7 +284,7 @@ void BrowseTable::insert() {
   store::Position highlighted = 0;
   if (def_.preset != nullptr || def_.form_reads_own_file) {
     FETCHROW();
-    highlighted = file_.position();
+    if (!failed()) highlighted = file_.position();  // else the page is rebuilt from the top
     file_.clear();
   }
   if (def_.preset != nullptr && !def_.preset()) {
@@ -268,7 +303,7 @@ void BrowseTable::insert() {
 }
 
 bool BrowseTable::change_or_pick(int k) {
-  FETCHROW();
+  if (!fetch_highlighted()) return false;
   if (WRK.ACTION == action::kLookup && k == key::kEnter) {
     WRK.ACTION = action::kDone;
     return true;
@@ -288,7 +323,7 @@ bool BrowseTable::change_or_pick(int k) {
 }
 
 void BrowseTable::remove() {
-  FETCHROW();
+  if (!fetch_highlighted()) return;
   WRK.ACTION = action::kDelete;
   if (!has_form_) {
     back_to_last_row();
@@ -307,24 +342,24 @@ void BrowseTable::remove() {
 
 void BrowseTable::line_down() {
   if (file_.end_of_file()) return;
-  file_.next();
-  if (failed()) return;
+  const bool read = read_next();
+  if (!read && failed()) return;  // not even passed over: the page stays
   window_.scroll(def_.list_row, def_.list_col, def_.PAGESIZE, def_.bar_width, 1);
-  fill_row(def_.PAGESIZE);
+  if (read) fill_row(def_.PAGESIZE);  // an unreadable record scrolls in blank
 }
 
 void BrowseTable::line_up() {
   const int page = def_.PAGESIZE;
   file_.skip(-(page - 1));  // to the record of the top row
   if (!file_.beginning_of_file()) {
-    // A previous record that cannot be read leaves the reading position
-    // where it was (the store does not step over a record it fails to
-    // read), so the page stays as it is and the skip below restores the
-    // position; reading forward here would leave it one past the last row.
-    file_.previous();
-    if (!failed()) {
+    // A previous record that cannot be read scrolls in as a blank row, its
+    // entry passed over without reading (reading forward instead would
+    // leave the position one past the last row). Should even that fail,
+    // the position has not moved and the page stays as it is.
+    const bool read = read_previous();
+    if (read || !failed()) {
       window_.scroll(def_.list_row, def_.list_col, page, def_.bar_width, -1);
-      fill_row(1);
+      if (read) fill_row(1);
     }
   }
   file_.skip(page - 1);

@@ -99,6 +99,10 @@ class BrowseTable {
 
  private:
   void fill_row(int row);
+  bool read_next();
+  bool read_previous();
+  void blank_row(int row);
+  bool fetch_highlighted();
   bool empty_file_step();
   void insert();
   bool change_or_pick(int key);

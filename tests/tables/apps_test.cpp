@@ -2,6 +2,8 @@
 // application form (a stand-in registered as APPSUP) and the registration
 // number given to a new application.
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -518,6 +520,87 @@ TEST_F(AppsFormTest, NewApplicationsGetTheNextFreeNumber) {
       EXPECT_EQ(store::CPR_REGNUM.records(), 999u);
     }
   }
+}
+
+}  // namespace
+}  // namespace tables_test
+
+namespace tables_test {
+namespace {
+
+// Flips one byte of a camper's last name in CAMPER.DAT while the file is
+// closed, so that its slot no longer matches its checksum and reading the
+// record fails; the keys are left whole.
+void damage_camper(const std::string& last) {
+  store::close_all();
+  const std::filesystem::path data = std::filesystem::path(store::directory()) / "CAMPER.DAT";
+  std::FILE* f = std::fopen(data.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::string bytes;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  const std::size_t at = bytes.find(last + "   ");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find(last + "   ", at + 1), std::string::npos);
+  std::fseek(f, static_cast<long>(at), SEEK_SET);
+  std::fputc('X', f);
+  std::fclose(f);
+  for (store::File* file : {&store::PACK, &store::CAMPER, &store::DIST, &store::CAMPSIT,
+                            &store::POSITION, &store::GENINFO, &store::SCHEDULE}) {
+    file->open();
+    ASSERT_EQ(store::error_code(), 0) << file->name() << ": " << store::error_text();
+  }
+  store::CAMPER.clear();
+  store::CAMPER.set_order(store::CPR_ALPHA);
+  store::CAMPER.skip(4);
+  store::CAMPER.next();
+  ASSERT_NE(store::error_code(), 0) << "the damaged record still reads";
+}
+
+// A record that cannot be read keeps a blank row of its own: the rows below
+// it stay in step with the file, the bar passes over it, and a form or a
+// pick is never handed another record than the one highlighted.
+TEST_F(AppsFormTest, AnUnreadableRecordKeepsABlankRowAndNothingActsOnAnotherRecord) {
+  add_numbered_campers(40);
+  damage_camper("L05");
+  stand_in();
+  // Row 4 (L04) to the change form; Down over the blank row 5 to L06 and
+  // delete; PgDn and Up on the top row then scroll over the damaged record.
+  term.keys({key::kDown, key::kDown, key::kDown, key::kEnter, key::kDown, key::kDel, key::kPgDn,
+             key::kHome, key::kUp, key::kUp, key::kCtrlPgUp, key::kEnd});
+  EXPECT_FALSE(run("APPS"));
+  std::vector<std::string> first = page(1, 17);
+  first[4] = "";
+  EXPECT_EQ(rows(0), first);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].action, 2);
+  EXPECT_EQ(calls[0].last, "L04");
+  EXPECT_EQ(calls[1].action, 3);
+  EXPECT_EQ(calls[1].last, "L06");
+  EXPECT_EQ(bar(5), 6);
+  EXPECT_EQ(rows(7), page(18, 34));  // PgDn follows the last row
+  EXPECT_EQ(rows(9), page(17, 33));  // Up on the top row
+  std::vector<std::string> again = page(1, 17);
+  again[4] = "";
+  EXPECT_EQ(rows(12), again);  // Ctrl+PgUp, then End on the last row
+  EXPECT_EQ(bar(12), 17);
+
+  // Down to the bottom row and five lines on (L06 on top), then Up on the
+  // top row twice: the damaged record scrolls in as a blank top row, and
+  // the bar, which cannot rest there, comes back on the row below it.
+  term.clear_waits();
+  for (int i = 0; i < 20; ++i) term.key(key::kDown);
+  term.keys({key::kHome, key::kUp, key::kUp});
+  EXPECT_FALSE(run("APPS"));
+  EXPECT_EQ(rows(21), page(6, 22));
+  std::vector<std::string> scrolled = page(5, 21);
+  scrolled[0] = "";
+  EXPECT_EQ(rows(22), scrolled);
+  EXPECT_EQ(bar(22), 2);
+  std::vector<std::string> past = page(4, 20);
+  past[1] = "";
+  EXPECT_EQ(rows(23), past);
+  EXPECT_EQ(calls.size(), 2u);
 }
 
 }  // namespace
