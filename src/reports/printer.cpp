@@ -132,11 +132,15 @@ int write_all(int fd, std::string_view& bytes) {
 }
 
 // Opens the job's file for appending. A FIFO that nobody reads yet is a
-// printer that is not ready (ENXIO), not a wait without end: the open does
-// not block, and the writes that follow do.
+// printer that is not ready (ENXIO), not a wait without end: its open does
+// not block, and the writes that follow do. Other files open as they are.
 int open_file() {
-  job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+  struct stat st;
+  const bool fifo = ::stat(job.path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fifo ? O_NONBLOCK : 0),
+                  0666);
   if (job.fd < 0) return errno;
+  if (!fifo) return 0;
   const int flags = ::fcntl(job.fd, F_GETFL);
   if (flags < 0 || ::fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     const int error = errno;
