@@ -1,6 +1,5 @@
 #include "store/btree.h"
 
-#include <bit>
 #include <cstring>
 
 #include "store/checksum.h"
@@ -25,38 +24,6 @@ void set_next(std::uint8_t* p, std::uint32_t v) { put32(p + 16, v); }
 
 void seal_page(std::uint8_t* p) { put32(p, crc32c(p + 4, kPageSize - 4)); }
 
-// Byte order of a word read from memory, as big-endian.
-inline std::uint64_t big64(std::uint64_t v) {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
-  return v;
-}
-inline std::uint32_t big32(std::uint32_t v) {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
-  return v;
-}
-
-// memcmp's order for the short entries of a key: eight bytes at a time,
-// compared as big-endian words.
-inline int compare_entries(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return big64(x) < big64(y) ? -1 : 1;
-  }
-  if (n >= 4) {
-    std::uint32_t x, y;
-    std::memcpy(&x, a, 4);
-    std::memcpy(&y, b, 4);
-    if (x != y) return big32(x) < big32(y) ? -1 : 1;
-    a += 4;
-    b += 4;
-    n -= 4;
-  }
-  for (; n > 0; ++a, ++b, --n)
-    if (*a != *b) return *a < *b ? -1 : 1;
-  return 0;
-}
 
 void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t signature,
                    std::uint64_t file_id, std::uint64_t generation, std::uint32_t root,
@@ -161,6 +128,11 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
       std::memcmp(head + 4, kKeyMagic, 8) != 0 || get32(head + 12) != entry_length ||
       get32(head + 16) != signature)
     return err::kInvalidKeyFile;
+  // A key not in step is rebuilt whatever its shape (a rebuild cut short
+  // leaves one of generation 0).
+  if (get64(head + 20) != file_id || get64(head + 28) != generation ||
+      get32(head + 52) != live_count)
+    return err::kKeyFileMustBeRebuilt;
   std::uint32_t root = get32(head + 36);
   std::uint32_t height = get32(head + 40);
   std::uint32_t pages = get32(head + 44);
@@ -168,9 +140,6 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
   if (pages == 0 || size != std::uint64_t{pages} * kPageSize || root >= pages ||
       free_head >= pages || height > kMaxHeight || (root == 0) != (height == 0))
     return err::kInvalidKeyFile;
-  if (get64(head + 20) != file_id || get64(head + 28) != generation ||
-      get32(head + 52) != live_count)
-    return err::kKeyFileMustBeRebuilt;
 
   env_ = &env;
   file_ = std::move(file);
@@ -711,15 +680,23 @@ KeyBuilder::KeyBuilder() = default;
 KeyBuilder::~KeyBuilder() = default;
 
 int KeyBuilder::start(Env& env, const std::string& path, std::uint32_t entry_length,
-                      std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation) {
+                      std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                      bool in_place) {
   levels_.clear();
   next_page_ = 1;
   entries_ = 0;
+  old_size_ = 0;
   entry_length_ = entry_length;
   signature_ = signature;
   file_id_ = file_id;
   generation_ = generation;
-  return env.open(path, Env::Mode::kCreate, file_);
+  if (!in_place || !env.exists(path)) return env.open(path, Env::Mode::kCreate, file_);
+  if (int rc = env.open(path, Env::Mode::kExisting, file_)) return rc;
+  if (int rc = file_->size(old_size_)) return rc;
+  // Generation 0 is no data file's: the key is out of date until finish().
+  std::uint8_t head[kPageSize];
+  encode_header(head, entry_length_, signature_, file_id_, 0, 0, 0, 1, 0, 0);
+  return file_->write(0, head, kPageSize);
 }
 
 int KeyBuilder::write_page(Level& level) {
@@ -786,6 +763,9 @@ int KeyBuilder::finish(bool sync) {
   encode_header(head, entry_length_, signature_, file_id_, generation_, root, height, next_page_,
                 0, entries_);
   if (int rc = file_->write(0, head, kPageSize)) return rc;
+  // A file written over may have been longer.
+  if (old_size_ > std::uint64_t{next_page_} * kPageSize)
+    if (int rc = file_->truncate(std::uint64_t{next_page_} * kPageSize)) return rc;
   if (sync)
     if (int rc = file_->sync()) return rc;
   file_.reset();

@@ -120,8 +120,14 @@ class KeyBuilder {
  public:
   KeyBuilder();
   ~KeyBuilder();
+  // Starts a key file at path, replacing one that is there. With in_place,
+  // a file that is there is written over rather than replaced, its header
+  // first marked as of no generation (a key that must be rebuilt), so that
+  // a program killed on the way leaves a key that open() reports as out of
+  // date; the true header is written last.
   int start(Env& env, const std::string& path, std::uint32_t entry_length,
-            std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation);
+            std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+            bool in_place = false);
   // REQUIRES: entry above the one added before.
   int add(const std::uint8_t* entry);
   int finish(bool sync);
@@ -143,6 +149,7 @@ class KeyBuilder {
   std::uint64_t generation_ = 0;
   std::uint32_t next_page_ = 1;
   std::uint32_t entries_ = 0;
+  std::uint64_t old_size_ = 0;  // length of a file written over
   std::vector<std::unique_ptr<Level>> levels_;
 };
 

@@ -5,8 +5,10 @@
 //   CAMPER.ALPHA.KEY   one key file per key, named after the key's name after
 //                      the colon: B+tree pages of 4096 bytes
 //   CAMPER.LOG         the log of changes since the last checkpoint
-// Temporary files of a key rebuild are CAMPER.ALPHA.NEW (the new key file,
-// renamed over the old one when complete) and CAMPER.ALPHA.RUN (sorted runs).
+// Temporary files of a key rebuild are CAMPER.ALPHA.RUN (sorted runs) and,
+// with durable writes on, CAMPER.ALPHA.NEW (the new key file, renamed over
+// the old one when complete; off, the key file is written over in place, its
+// header first stamped with generation 0, so out of date, and written last).
 //
 // All integers are little-endian unless said otherwise. Every header, slot,
 // page and log record carries a CRC-32C (Castagnoli) checksum.
@@ -117,6 +119,7 @@
 //     is given out again before the file grows.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -171,6 +174,40 @@ inline void put32be(std::uint8_t* p, std::uint32_t v) {
 inline std::uint32_t get32be(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
          p[3];
+}
+
+// A word read from memory as big-endian, so that comparing words orders as
+// memcmp orders their bytes.
+inline std::uint64_t big64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+inline std::uint32_t big32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+  return v;
+}
+
+// memcmp's order of two entries of n bytes, eight bytes at a time: the
+// comparison every key search and sort makes.
+inline int compare_entries(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    std::uint64_t x = big64(a), y = big64(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (n >= 4) {
+    std::uint32_t x = big32(a), y = big32(b);
+    if (x != y) return x < y ? -1 : 1;
+    a += 4;
+    b += 4;
+    n -= 4;
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
 }
 
 }  // namespace store::format

@@ -1,7 +1,6 @@
 // Rebuilding every key of a file from its records alone: one scan of the
 // slots, entries sorted in bounded memory (sorted runs spilled to a file when
-// they do not fit, then merged), and each key file loaded bottom-up under a
-// temporary name and renamed over the old one.
+// they do not fit, then merged), and each key file loaded bottom-up.
 #include <algorithm>
 #include <cstring>
 #include <queue>
@@ -24,12 +23,16 @@ template <std::size_t S>
 void sort_cells(std::uint8_t* data, std::size_t n) {
   auto* p = reinterpret_cast<Cell<S>*>(data);
   std::sort(p, p + n, [](const Cell<S>& a, const Cell<S>& b) {
-    return std::memcmp(a.b, b.b, S) < 0;
+    for (std::size_t i = 0; i < S; i += 8) {
+      std::uint64_t x = big64(a.b + i), y = big64(b.b + i);
+      if (x != y) return x < y;
+    }
+    return false;
   });
 }
 
 // Entries are padded with zeros to a multiple of 8 bytes, so that sorting
-// moves whole words; the padding never decides an order.
+// moves and compares whole words; the padding never decides an order.
 void sort_entries(std::uint8_t* data, std::size_t n, std::size_t stride) {
   switch (stride) {
     case 8: return sort_cells<8>(data, n);
@@ -119,7 +122,7 @@ int load_key(Env& env, KeySort& ks, KeyBuilder& builder) {
   }
   const std::uint32_t e = ks.entry_length;
   auto later = [&](std::size_t a, std::size_t b) {
-    return std::memcmp(readers[a].current(), readers[b].current(), e) > 0;
+    return compare_entries(readers[a].current(), readers[b].current(), e) > 0;
   };
   std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heap(later);
   for (std::size_t r = 0; r < readers.size(); ++r)
@@ -169,22 +172,28 @@ int FileImpl::rebuild_keys() {
         }
       }
       std::uint8_t* at = ks.buffer.data() + ks.count * ks.stride;
-      std::memset(at, 0, ks.stride);
       make_entry(k, s + kSlotOverhead, slot, at);
+      std::memset(at + ks.entry_length, 0, ks.stride - ks.entry_length);
       ++ks.count;
     }
     return err::kOk;
   });
   if (rc == err::kOk && live != header_.live) rc = err::kInvalidDataFile;
 
+  // Durable, each key is written under a temporary name, synced and renamed
+  // over the old one, so that a power loss leaves the old key or the new one
+  // whole. Without durable writes the key file is written over where it is
+  // (replacing a file costs the system far more), out of date until its
+  // header is written last.
+  const bool durable_run = durable();
   for (int k = 0; rc == err::kOk && k < keys; ++k) {
     KeyBuilder builder;
-    rc = builder.start(env, key_path(k, ".NEW"), sorts[k].entry_length,
+    rc = builder.start(env, key_path(k, durable_run ? ".NEW" : ".KEY"), sorts[k].entry_length,
                        schema::key_signature(def_, def_.keys[k]), header_.file_id,
-                       header_.generation);
+                       header_.generation, !durable_run);
     if (rc == err::kOk) rc = load_key(env, sorts[k], builder);
-    if (rc == err::kOk) rc = builder.finish(durable());
-    if (rc == err::kOk) rc = env.rename(key_path(k, ".NEW"), key_path(k, ".KEY"));
+    if (rc == err::kOk) rc = builder.finish(durable_run);
+    if (rc == err::kOk && durable_run) rc = env.rename(key_path(k, ".NEW"), key_path(k, ".KEY"));
     sorts[k].buffer = std::vector<std::uint8_t>();
     sorts[k].runs.reset();
     if (!sorts[k].run_list.empty()) env.remove(sorts[k].runs_path);
@@ -192,9 +201,9 @@ int FileImpl::rebuild_keys() {
   for (int k = 0; k < keys; ++k) {
     sorts[k].runs.reset();
     if (!sorts[k].run_list.empty()) env.remove(sorts[k].runs_path);
-    if (rc) env.remove(key_path(k, ".NEW"));
+    if (rc && durable_run) env.remove(key_path(k, ".NEW"));
   }
-  if (rc == err::kOk && durable()) rc = env.sync_dir(directory());
+  if (rc == err::kOk && durable_run) rc = env.sync_dir(directory());
   return rc;
 }
 

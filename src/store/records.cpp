@@ -199,7 +199,21 @@ void normalise(const FileDef& file, const KeyDef& key, const unsigned char* reco
     const FieldDef& f = file.fields[key.components[c]];
     const unsigned char* p = record + f.offset;
     if (f.type == FieldType::kText) {
-      for (std::size_t i = 0; i < f.bytes; ++i) {
+      std::size_t i = 0;
+      // Eight bytes at a time: each byte from 'a' to 'z' loses 0x20, bytes
+      // at or above 0x80 stay as they are.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+      for (; i + 8 <= f.bytes; i += 8, out += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const std::uint64_t low = x & (0x7F * kOnes);
+        const std::uint64_t from_a = low + (0x80 - 'a') * kOnes;  // top bit: low >= 'a'
+        const std::uint64_t past_z = low + (0x80 - 'z' - 1) * kOnes;  // top bit: low > 'z'
+        const std::uint64_t lower = from_a & ~past_z & ~x & (0x80 * kOnes);
+        x -= lower >> 2;
+        std::memcpy(out, &x, 8);
+      }
+      for (; i < f.bytes; ++i) {
         unsigned char b = p[i];
         *out++ = (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - ('a' - 'A')) : b;
       }

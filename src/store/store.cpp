@@ -263,21 +263,24 @@ int FileImpl::each_slot(std::uint32_t slots,
                         const std::function<int(Position, const std::uint8_t*)>& visit) {
   if (slots == 0) return err::kOk;
   constexpr std::uint32_t kChunkPages = 256;
-  std::vector<std::uint8_t> buf(std::size_t{kChunkPages} * kPageSize);
   const std::uint32_t last_page = page_of(slots);
+  // As large as a chunk or the file, whichever is less; not cleared, as
+  // every byte used is read first.
+  std::unique_ptr<std::uint8_t[]> buf(
+      new std::uint8_t[std::size_t{std::min(kChunkPages, last_page)} * kPageSize]);
   for (std::uint32_t page = 1; page <= last_page; page += kChunkPages) {
     const std::uint32_t n = std::min(kChunkPages, last_page - page + 1);
     const std::uint64_t at = std::uint64_t{page} * kPageSize;
     const std::uint64_t want = std::min<std::uint64_t>(std::uint64_t{n} * kPageSize,
                                                        data_length(slots) - at);
     std::size_t got = 0;
-    if (int rc = data_->read(at, buf.data(), static_cast<std::size_t>(want), got)) return rc;
+    if (int rc = data_->read(at, buf.get(), static_cast<std::size_t>(want), got)) return rc;
     if (got != want) return err::kInvalidDataFile;
     for (std::uint32_t i = 0; i < n; ++i) {
       Position base = (page + i - 1) * slots_per_page_;
       for (std::uint32_t k = 0; k < slots_per_page_ && base + k < slots; ++k)
         if (int rc = visit(base + k + 1,
-                           buf.data() + std::size_t{i} * kPageSize + std::size_t{k} * slot_size_))
+                           buf.get() + std::size_t{i} * kPageSize + std::size_t{k} * slot_size_))
           return rc;
     }
   }

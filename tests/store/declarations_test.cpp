@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/records.h"
+#include "store/schema.h"
 #include "store/store.h"
 
 using namespace store;
@@ -63,6 +64,28 @@ TEST(Declarations, ClearBlanksTextAndZeroesNumbers) {
   SCHEDULE.clear();
   EXPECT_TRUE(SCH.LOC15.blank());
   EXPECT_TRUE(SCH.SCHEDNUM.blank());
+}
+
+// Key bytes of a text field: every byte value at every place of a field
+// long enough to be folded eight bytes at a time and byte by byte.
+TEST(Declarations, KeyBytesFoldOnlyAToZWhereverTheyStand) {
+  const auto& def = schema::file_def(CAMPSIT.index());
+  const auto& key = def.keys[0];  // CMP:ALPHA, the 20 bytes of CMP:CAMPSITE
+  ASSERT_EQ(schema::key_bytes(def, key), 20u);
+  for (int b = 0; b < 256; ++b) {
+    for (int at = 0; at < 20; ++at) {
+      unsigned char record[22];
+      for (int i = 0; i < 22; ++i) record[i] = static_cast<unsigned char>((b + 37 * i) & 0xFF);
+      record[at] = static_cast<unsigned char>(b);
+      std::uint8_t out[20];
+      schema::normalise(def, key, record, out);
+      for (int i = 0; i < 20; ++i) {
+        unsigned char in = record[i];
+        unsigned char want = in >= 'a' && in <= 'z' ? static_cast<unsigned char>(in - 32) : in;
+        ASSERT_EQ(out[i], want) << "byte " << int(in) << " at " << i;
+      }
+    }
+  }
 }
 
 TEST(DateTime, NumbersAndPictures) {
