@@ -759,13 +759,14 @@ int KeyBuilder::finish(bool sync) {
     if (int rc = write_page(*level)) return rc;
   std::uint32_t root = levels_.empty() ? 0 : levels_.back()->number;
   std::uint32_t height = static_cast<std::uint32_t>(levels_.size());
+  // A file written over may have been longer; its length is right before
+  // the header that makes it a key in step.
+  if (old_size_ > std::uint64_t{next_page_} * kPageSize)
+    if (int rc = file_->truncate(std::uint64_t{next_page_} * kPageSize)) return rc;
   std::uint8_t head[kPageSize];
   encode_header(head, entry_length_, signature_, file_id_, generation_, root, height, next_page_,
                 0, entries_);
   if (int rc = file_->write(0, head, kPageSize)) return rc;
-  // A file written over may have been longer.
-  if (old_size_ > std::uint64_t{next_page_} * kPageSize)
-    if (int rc = file_->truncate(std::uint64_t{next_page_} * kPageSize)) return rc;
   if (sync)
     if (int rc = file_->sync()) return rc;
   file_.reset();

@@ -59,8 +59,10 @@ TEST_F(FaultTest, FailuresThenPowerLossLeaveEachChangeWholeOrAbsent) {
     std::mt19937 rng(static_cast<unsigned>(trial) * 7919u + 1u);
     FaultEnv env;
     set_env(&env);
-    // A small log bound puts checkpoints among the writes that may fail.
+    // A small log bound puts checkpoints among the writes that may fail, a
+    // small cache the write-back of replaced pages.
     tuning().log_bound = (1 + rng() % 8) * 1024;
+    tuning().cache_pages_per_file = 8 + rng() % 40;
     set_durable(rng() % 4 != 0);
     bool durable_run = durable();
     CAMPER.create();
@@ -222,6 +224,118 @@ TEST_F(FaultTest, CreatedFileAndAcknowledgedAddSurvivePowerLoss) {
   CAMPER.build();
   ASSERT_EQ(error_code(), 0);
   EXPECT_TRUE(matches(CAMPER, model));
+}
+
+// Records a plan of changes on CAMPER into the model, n changes.
+void change(std::mt19937& rng, Records& model, int n) {
+  for (int i = 0; i < n; ++i) {
+    Change c = plan(rng, model);
+    Position added = 0;
+    ASSERT_EQ(perform(c, added), 0) << error_text();
+    commit(c, added, model);
+  }
+}
+
+// A key rebuild stopped by a failing write at any point, then the program
+// gone (and, durable, the power too): the keys open as out of date or whole,
+// never as damaged or wrong, and a rebuild mends them. Changes before each
+// rebuild leave key pages unlike the ones it writes, so that a key file
+// half written over would show.
+TEST_F(FaultTest, RebuildCutShortLeavesKeysThatOpenAsOutOfDate) {
+  for (bool durable_run : {false, true}) {
+    SCOPED_TRACE(durable_run ? "durable" : "not durable");
+    FaultEnv env;
+    set_env(&env);
+    set_durable(durable_run);
+    std::mt19937 rng(durable_run ? 31 : 30);
+    CAMPER.create();
+    Records model;
+    for (int i = 0; i < 600; ++i) {
+      Change c;
+      c.kind = Change::kAdd;
+      c.image = random_camper(rng, i + 1);
+      Position added = 0;
+      ASSERT_EQ(perform(c, added), 0);
+      commit(c, added, model);
+    }
+    CAMPER.close();
+    std::uint64_t before = env.writes();
+    CAMPER.build();
+    ASSERT_EQ(error_code(), 0) << error_text();
+    CAMPER.close();
+    const std::uint64_t writes = env.writes() - before;
+    ASSERT_GT(writes, 30u);
+    for (std::uint64_t n = 1; n <= writes; ++n) {
+      SCOPED_TRACE("failing write " + std::to_string(n));
+      CAMPER.open();
+      ASSERT_EQ(error_code(), 0) << error_text();
+      change(rng, model, 20);
+      if (HasFatalFailure()) return;
+      // Every other time the file stays open with these changes since its
+      // last checkpoint, which the rebuild writes out first.
+      if (n % 2 == 0) CAMPER.close();
+      env.fail_write(n, err::kWriteFault, true);
+      CAMPER.build();
+      close_all();
+      FaultEnv::Crash mode =
+          durable_run ? static_cast<FaultEnv::Crash>(n % 3) : FaultEnv::Crash::kKeepAll;
+      env.crash(mode, n);
+      env.clear_faults();
+      CAMPER.open();
+      int code = error_code();
+      ASSERT_TRUE(code == 0 || code == err::kKeyFileMustBeRebuilt) << "code " << code;
+      if (code) CAMPER.build();
+      ASSERT_EQ(error_code(), 0) << error_text();
+      ASSERT_TRUE(matches(CAMPER, model));
+      CAMPER.close();
+    }
+    set_env(&env_);
+  }
+}
+
+// A checkpoint leaves the log's records in place; the next generation writes
+// its own from the start. A crash then replays the new records only: the
+// old ones past them, which wrote older images of the same slots, never.
+TEST_F(FaultTest, OldLogRecordsPastTheNewOnesAreNeverReplayed) {
+  for (bool durable_run : {false, true}) {
+    SCOPED_TRACE(durable_run ? "durable" : "not durable");
+    FaultEnv env;
+    set_env(&env);
+    set_durable(durable_run);
+    std::mt19937 rng(12);
+    CAMPER.create();
+    Records model;
+    for (int i = 0; i < 40; ++i) {
+      Change c;
+      c.kind = Change::kAdd;
+      c.image = random_camper(rng, i + 1);
+      Position added = 0;
+      ASSERT_EQ(perform(c, added), 0);
+      commit(c, added, model);
+    }
+    CAMPER.close();  // a checkpoint: the log's 40 records are stale
+    CAMPER.open();
+    ASSERT_EQ(error_code(), 0);
+    for (Position slot : {10u, 20u, 30u}) {
+      Change c;
+      c.kind = Change::kPut;
+      c.position = slot;
+      c.image = random_camper(rng, number_of(model[slot]));
+      Position added = 0;
+      ASSERT_EQ(perform(c, added), 0);
+      commit(c, added, model);
+    }
+    env.crash(FaultEnv::Crash::kKeepAll);
+    close_all();
+    CAMPER.open();
+    EXPECT_EQ(error_code(), err::kKeyFileMustBeRebuilt);  // recovered from the log
+    CAMPER.build();
+    ASSERT_EQ(error_code(), 0) << error_text();
+    EXPECT_EQ(read_all(CAMPER), model);
+    EXPECT_TRUE(matches(CAMPER, model));
+    close_all();
+    set_env(&env_);
+  }
 }
 
 }  // namespace

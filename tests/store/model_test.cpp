@@ -1,6 +1,7 @@
 // Random adds, changes and removes on CAMPER checked against a model of its
-// records, with a cache of a few pages, frequent checkpoints, reopening, and
-// keys rebuilt from the records through spilled sort runs.
+// records, with a cache of a few pages (shared by data and key pages),
+// frequent checkpoints, reopening, and keys rebuilt from the records through
+// spilled sort runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,8 +86,8 @@ void random_change(std::mt19937& rng, Records& model) {
   }
 }
 
-TEST(ModelCheck, RandomChangesReopenAndRebuild) {
-  SmallBounds bounds(96, 64u << 10, 16u << 10);  // sort runs of about 110 entries
+void random_changes_reopen_and_rebuild(std::size_t cache_pages) {
+  SmallBounds bounds(cache_pages, 64u << 10, 16u << 10);  // sort runs of about 110 entries
   testing_support::TempDir dir;
   set_durable(false);
   CAMPER.create();
@@ -96,7 +97,7 @@ TEST(ModelCheck, RandomChangesReopenAndRebuild) {
   for (int round = 0; round < 4; ++round) {
     for (int i = 0; i < 1500; ++i) {
       random_change(rng, model);
-      if (HasFatalFailure()) return;
+      if (::testing::Test::HasFatalFailure()) return;
     }
     ASSERT_TRUE(store_model::matches(CAMPER, model)) << "round " << round;
     CAMPER.close();
@@ -127,5 +128,10 @@ TEST(ModelCheck, RandomChangesReopenAndRebuild) {
   }
   set_durable(true);
 }
+
+TEST(ModelCheck, RandomChangesReopenAndRebuild) { random_changes_reopen_and_rebuild(96); }
+
+// The smallest cache: data and key pages replaced at nearly every step.
+TEST(ModelCheck, TheSameWithTheSmallestCache) { random_changes_reopen_and_rebuild(8); }
 
 }  // namespace
