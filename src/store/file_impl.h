@@ -21,8 +21,8 @@ namespace store {
 // evictions, checkpoints and spilled sort runs with few records.
 struct Tuning {
   // Pages cached for one open file: its data pages and its keys' pages
-  // (8192 pages are 32 MiB, taken only as the file's pages are used).
-  std::size_t cache_pages_per_file = 8192;
+  // (4096 pages are 16 MiB, taken only as the file's pages are used).
+  std::size_t cache_pages_per_file = 4096;
   // The log is checkpointed when it grows past this many bytes.
   std::uint64_t log_bound = 4u << 20;
   // Memory for sorting entries while keys are rebuilt, all keys together.
