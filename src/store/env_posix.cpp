@@ -166,10 +166,11 @@ class PosixLogFile : public PosixFile {
     mapped_ = 0;
   }
 
-  // Maps at least `need` bytes; falls back to pwrite (mappable_ false) when
-  // the file system cannot reserve the blocks.
+  // Maps at least `need` bytes, a MiB more at a time (so a log that reaches
+  // its bound of a few MiB stays about that long); falls back to pwrite
+  // (mappable_ false) when the file system cannot reserve the blocks.
   int grow(std::uint64_t need) {
-    std::uint64_t length = std::max({need, mapped_ * 2, kStep});
+    std::uint64_t length = std::max(need, mapped_ + kStep);
     length = (length + kStep - 1) / kStep * kStep;
     int r;
     do {
