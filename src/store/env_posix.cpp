@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "store/env.h"
@@ -134,22 +135,38 @@ class PosixFile : public EnvFile {
 
 // A log written through a shared mapping of the file's first bytes: a write
 // is a memory copy into the system's cache of the file, written out by the
-// system as any written data is and kept when the program is killed. Before
-// a length is mapped the file is extended over it with fallocate, so that no
-// write through the mapping ever needs a block the file system has not
-// reserved (a fault the program could not survive). Where fallocate cannot
-// promise that, the writes go through pwrite instead.
+// system as any written data is and kept when the program is killed.
+//
+// A write through a mapping that the system cannot serve is a fault the
+// program would not survive, so before a length is mapped the file is
+// extended over it with fallocate (no write ever needs a block the file
+// system has not reserved), and before the copy the pages it touches are
+// made present and writable with MADV_POPULATE_WRITE, which reports a
+// failure (an unreadable block, say) as an error instead. Pages so prepared
+// are trusted until the next sync (after which the system may write them out
+// and drop them) or for a second. Where either call is not to be had, or
+// fails, the writes go through pwrite instead.
 class PosixLogFile : public PosixFile {
  public:
   PosixLogFile(int fd, bool mappable) : PosixFile(fd), mappable_(mappable) {}
   ~PosixLogFile() override { unmap(); }
 
   int write(std::uint64_t offset, const void* data, std::size_t n) override {
+    if (n == 0) return err::kOk;
     if (mappable_ && offset + n > mapped_)
       if (int rc = grow(offset + n)) return rc;
+    if (mappable_ && !prepare(offset, n)) {
+      unmap();
+      mappable_ = false;
+    }
     if (!mappable_) return PosixFile::write(offset, data, n);
     std::memcpy(map_ + offset, data, n);
     return err::kOk;
+  }
+
+  int sync() override {
+    ready_end_ = 0;
+    return PosixFile::sync();
   }
 
   int truncate(std::uint64_t size) override {
@@ -159,11 +176,32 @@ class PosixLogFile : public PosixFile {
 
  private:
   static constexpr std::uint64_t kStep = 1u << 20;
+  static constexpr std::uint64_t kPage = 4096;
 
   void unmap() {
     if (map_) ::munmap(map_, mapped_);
     map_ = nullptr;
     mapped_ = 0;
+    ready_end_ = 0;
+  }
+
+  // Makes the pages of [offset, offset + n) present and writable, unless
+  // they were lately; false when the system cannot.
+  bool prepare(std::uint64_t offset, std::size_t n) {
+    const std::uint64_t from = offset / kPage * kPage;
+    const std::uint64_t to = (offset + n + kPage - 1) / kPage * kPage;
+    const auto now = std::chrono::steady_clock::now();
+    if (from >= ready_begin_ && to <= ready_end_ && now - ready_at_ < std::chrono::seconds(1))
+      return true;
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(map_ + from, to - from, MADV_POPULATE_WRITE) != 0) return false;
+    ready_begin_ = from;
+    ready_end_ = to;
+    ready_at_ = now;
+    return true;
+#else
+    return false;
+#endif
   }
 
   // Maps at least `need` bytes, a MiB more at a time (so a log that reaches
@@ -196,6 +234,9 @@ class PosixLogFile : public PosixFile {
   bool mappable_;
   std::uint8_t* map_ = nullptr;
   std::uint64_t mapped_ = 0;
+  // The pages last made present and writable, and when.
+  std::uint64_t ready_begin_ = 0, ready_end_ = 0;
+  std::chrono::steady_clock::time_point ready_at_;
 };
 
 // Local file systems whose fallocate reserves real blocks, so that writes
