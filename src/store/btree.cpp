@@ -1,5 +1,6 @@
 #include "store/btree.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "store/checksum.h"
@@ -143,6 +144,7 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
 
   env_ = &env;
   file_ = std::move(file);
+  file_size_ = size;
   entry_length_ = entry_length;
   signature_ = signature;
   file_id_ = file_id;
@@ -170,11 +172,17 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
 int KeyTree::write_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) seal_page(pages[i]);
   const std::uint64_t at = std::uint64_t{first} * kPageSize;
-  if (count == 1) return file_->write(at, pages[0], kPageSize);
-  staging_.resize(std::size_t{count} * kPageSize);
-  for (std::uint32_t i = 0; i < count; ++i)
-    std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
-  return file_->write(at, staging_.data(), staging_.size());
+  int rc;
+  if (count == 1) {
+    rc = file_->write(at, pages[0], kPageSize);
+  } else {
+    staging_.resize(std::size_t{count} * kPageSize);
+    for (std::uint32_t i = 0; i < count; ++i)
+      std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
+    rc = file_->write(at, staging_.data(), staging_.size());
+  }
+  if (rc == err::kOk) file_size_ = std::max(file_size_, at + std::uint64_t{count} * kPageSize);
+  return rc;
 }
 
 int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
@@ -667,8 +675,11 @@ int KeyTree::checkpoint(std::uint64_t generation, bool sync) {
                 page_count_, free_head_, entries_);
   if (int rc = file_->write(0, head, kPageSize)) return rc;
   // Pages freed at the end are not given back; the length must still be
-  // exactly the page count.
-  if (int rc = file_->truncate(std::uint64_t{page_count_} * kPageSize)) return rc;
+  // exactly the page count (every page allocated was changed, so written).
+  if (file_size_ != std::uint64_t{page_count_} * kPageSize) {
+    if (int rc = file_->truncate(std::uint64_t{page_count_} * kPageSize)) return rc;
+    file_size_ = std::uint64_t{page_count_} * kPageSize;
+  }
   if (sync)
     if (int rc = file_->sync()) return rc;
   return err::kOk;

@@ -96,6 +96,7 @@ class KeyTree : private PageCache::Owner {
 
   Env* env_ = nullptr;
   std::unique_ptr<EnvFile> file_;
+  std::uint64_t file_size_ = 0;  // length of the file as written
   std::uint32_t entry_length_ = 0;
   std::uint32_t signature_ = 0;
   std::uint64_t file_id_ = 0;

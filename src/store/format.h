@@ -34,7 +34,7 @@
 // size slots each (CAMPER: 13), the rest of a page zero, so that no slot
 // crosses a page's end: slot n (n = 1, 2, ...) is at offset
 // 4096 * (1 + (n - 1) / P) + ((n - 1) % P) * slot size. The file ends with
-// the last slot (a last page only as long as its slots).
+// the last slot written (a last page only as long as its slots).
 // SLOT:
 //   OFFSET SIZE DESCRIPTION
 //        0    1 status: 'L' (0x4C) holds a record, 'F' (0x46) free
