@@ -1,5 +1,6 @@
 // A child process changing CAMPER on disk is killed with SIGKILL at random
-// moments; after each kill the files are opened again (keys rebuilt on 46)
+// moments, durable or not, some of the time with a tiny page cache and log
+// bound; after each kill the files are opened again (keys rebuilt on 46)
 // and must hold every change the child reported done, the change under way
 // whole or not at all, and keys that agree with the records.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "model.h"
+#include "store/file_impl.h"
 #include "support/temp_dir.h"
 
 using namespace store;
@@ -27,8 +29,14 @@ bool stress() {
 
 // The child: opens (rebuilding keys when asked), then makes planned changes
 // until killed, writing each done change's new position to the pipe.
-[[noreturn]] void child(unsigned seed, Records model, int out, bool durable_run) {
+[[noreturn]] void child(unsigned seed, Records model, int out, bool durable_run, bool small) {
   set_durable(durable_run);
+  if (small) {
+    // Pages replaced and checkpoints made all the time, so that the kill
+    // also comes while they are written back.
+    tuning().cache_pages_per_file = 8;
+    tuning().log_bound = 16u << 10;
+  }
   CAMPER.open();
   if (error_code() == err::kKeyFileMustBeRebuilt) CAMPER.build();
   if (error_code()) _exit(2);
@@ -56,13 +64,14 @@ TEST(KillTest, DoneChangesSurviveSigkill) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     unsigned seed = timing();
     bool durable_run = cycle % 4 != 3;
+    bool small = cycle % 3 == 1;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      child(seed, model, fds[1], durable_run);
+      child(seed, model, fds[1], durable_run, small);
     }
     close(fds[1]);
     usleep(1000 + timing() % 25000);
