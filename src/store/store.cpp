@@ -162,7 +162,8 @@ int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
 
 namespace {
 
-// The slot of a data page at an index.
+// Entries of the table of data pages missed once lately (missed_), each
+// page in the entry its number hashes to.
 constexpr std::size_t kMissedPages = 4096;
 
 std::size_t missed_index(std::uint32_t page) {
