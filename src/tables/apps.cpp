@@ -14,32 +14,9 @@ namespace tables {
 
 namespace {
 
-using screen::BoxDef;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FillDef;
 using screen::FrameStyle;
-using screen::RuleDef;
 using screen::TextDef;
 using store::CPR;
-
-constexpr int PAGESIZE = 17;
-constexpr int kListRow = 5;
-constexpr int kListCol = 12;
-constexpr int kBarWidth = 58;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F},
-};
-
-constexpr RuleDef kRules[] = {
-    {.row = 4, .col = 10, .len = 63, .mid = 196, .attr = 0x1F},
-    {.row = 22, .col = 10, .len = 63, .mid = 196, .attr = 0x1F},
-};
-
-constexpr FillDef kFills[] = {
-    {.row = 5, .col = 10, .rows = 17, .cols = 63, .attr = 0x0F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 28, .text = "Update/add Campers Applications", .attr = 0x1E},
@@ -57,15 +34,12 @@ constexpr TextDef kTexts[] = {
     {.row = 24, .col = 31, .text = " to back up to previous menu.", .attr = 0x1E},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 24, .col = 60},
-    {.kind = FieldKind::kList, .row = kListRow, .col = kListCol, .rows = PAGESIZE,
-     .width = kBarWidth, .bar_attr = 0x70},
-};
-
-constexpr screen::ScreenDef kWindow{
+constexpr TableLayout kLayout{
     .rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E, .help = "TABLES",
-    .fills = kFills, .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+    .frame = FrameStyle::kDouble, .top_rule = 4, .bottom_rule = 22,
+    .area_col = 10, .area_last_col = 72,
+    .placeholder_row = 24, .placeholder_col = 60,
+    .list_col = 12, .bar_width = 58, .texts = kTexts,
 };
 
 // First name without its trailing blanks, one space, the last name.
@@ -140,18 +114,13 @@ bool preset_registration_number() {
   return true;
 }
 
-constexpr TableDef kApps{
+constexpr TableDef kApps = on_window<kLayout>({
     .file = &store::CAMPER,
     .key = &store::CPR_ALPHA,
-    .PAGESIZE = PAGESIZE,
-    .list_row = kListRow,
-    .list_col = kListCol,
-    .bar_width = kBarWidth,
-    .window = &kWindow,
     .columns = kColumns,
     .form = "APPSUP",
     .preset = preset_registration_number,
-};
+});
 static_assert(well_formed(kApps));
 
 }  // namespace

@@ -40,10 +40,11 @@ struct Column {
 struct TableDef {
   store::File* file;                      // the file listed
   store::Key* key;                        // the browse key: the order of the list
-  int PAGESIZE;                           // list rows, records on one page
-  int list_row, list_col;                 // window place of the bar's first row
-  int bar_width;                          // columns the bar covers; rows blank over it
-  const screen::ScreenDef* window;        // field 1 placeholder, field 2 the list
+  // The window's numbers; on_window() fills them from the table's layout.
+  int PAGESIZE = 0;                       // list rows, records on one page
+  int list_row = 0, list_col = 0;         // window place of the bar's first row
+  int bar_width = 0;                      // columns the bar covers; rows blank over it
+  const screen::ScreenDef* window = nullptr;  // field 1 placeholder, field 2 the list
   std::span<const Column> columns;        // what FILLROW writes
   const char* form = nullptr;             // update form called by name; none for pure lookups
   // The form may read this file before the user gives up (its unique-key
@@ -57,6 +58,64 @@ struct TableDef {
   // the preset may read the file in another order.
   bool (*preset)() = nullptr;
 };
+
+// The numbers of a table window. Every table window has the same parts:
+// its frame in 0x1F, two rules of 196s in 0x1F enclosing the list area, the
+// list area painted 0x0F, field 1 the placeholder and field 2 the list with
+// its bar (0x70) on the row after the top rule. Only the texts differ.
+struct TableLayout {
+  int rows, cols;                        // window size
+  int row, col;                          // asked-for place on the screen
+  int attr;                              // window colour
+  const char* help;                      // help identifier of the window
+  screen::FrameStyle frame;
+  int top_rule, bottom_rule;             // rows of the rules; the list lies between
+  int area_col, area_last_col;           // columns of the rules and the list area
+  int placeholder_row, placeholder_col;  // field 1
+  int list_col, bar_width;               // field 2: the bar's first column and width
+  std::span<const screen::TextDef> texts;
+
+  constexpr int PAGESIZE() const { return bottom_rule - top_rule - 1; }
+  constexpr int list_row() const { return top_rule + 1; }
+  constexpr int area_cols() const { return area_last_col - area_col + 1; }
+};
+
+// The screen of a table window, built once from its layout.
+template <const TableLayout& L>
+struct TableWindow {
+  static constexpr screen::BoxDef boxes[] = {
+      {.row = 1, .col = 1, .rows = L.rows, .cols = L.cols, .style = L.frame, .attr = 0x1F},
+  };
+  static constexpr screen::RuleDef rules[] = {
+      {.row = L.top_rule, .col = L.area_col, .len = L.area_cols(), .mid = 196, .attr = 0x1F},
+      {.row = L.bottom_rule, .col = L.area_col, .len = L.area_cols(), .mid = 196, .attr = 0x1F},
+  };
+  static constexpr screen::FillDef fills[] = {
+      {.row = L.list_row(), .col = L.area_col, .rows = L.PAGESIZE(), .cols = L.area_cols(),
+       .attr = 0x0F},
+  };
+  static constexpr screen::FieldDef fields[] = {
+      {.kind = screen::FieldKind::kHidden, .row = L.placeholder_row, .col = L.placeholder_col},
+      {.kind = screen::FieldKind::kList, .row = L.list_row(), .col = L.list_col,
+       .rows = L.PAGESIZE(), .width = L.bar_width, .bar_attr = 0x70},
+  };
+  static constexpr screen::ScreenDef screen{
+      .rows = L.rows, .cols = L.cols, .row = L.row, .col = L.col, .attr = L.attr,
+      .help = L.help, .fills = fills, .boxes = boxes, .rules = rules, .texts = L.texts,
+      .fields = fields,
+  };
+};
+
+// A table's definition with its window's numbers filled in from the layout.
+template <const TableLayout& L>
+constexpr TableDef on_window(TableDef t) {
+  t.PAGESIZE = L.PAGESIZE();
+  t.list_row = L.list_row();
+  t.list_col = L.list_col;
+  t.bar_width = L.bar_width;
+  t.window = &TableWindow<L>::screen;
+  return t;
+}
 
 // One call of a table: the window it opened and the per-call state.
 class BrowseTable {
@@ -142,9 +201,9 @@ constexpr int text_length(const char* text) {
 // every column lie inside the window, the columns inside the bar, and every
 // text inside the window.
 constexpr bool well_formed(const TableDef& t) {
-  // The file and key are globals of the store, whose addresses a sanitizer
-  // build does not fold at compile time: they are not compared.
-  if (t.window == nullptr) return false;
+  // The file, key and window are globals, whose addresses a sanitizer build
+  // does not fold at compile time: they are not compared with null (a
+  // missing window fails here all the same, as it cannot be read).
   const screen::ScreenDef& s = *t.window;
   if (s.fields.size() != 2 || s.help == nullptr) return false;
   const screen::FieldDef& placeholder = s.fields[0];

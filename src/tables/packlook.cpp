@@ -7,32 +7,9 @@ namespace tables {
 
 namespace {
 
-using screen::BoxDef;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FillDef;
 using screen::FrameStyle;
-using screen::RuleDef;
 using screen::TextDef;
 using store::PAC;
-
-constexpr int PAGESIZE = 17;
-constexpr int kListRow = 6;
-constexpr int kListCol = 7;
-constexpr int kBarWidth = 19;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 32, .style = FrameStyle::kDouble, .attr = 0x1F},
-};
-
-constexpr RuleDef kRules[] = {
-    {.row = 5, .col = 7, .len = 19, .mid = 196, .attr = 0x1F},
-    {.row = 23, .col = 7, .len = 19, .mid = 196, .attr = 0x1F},
-};
-
-constexpr FillDef kFills[] = {
-    {.row = 6, .col = 7, .rows = 17, .cols = 19, .attr = 0x0F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 8, .text = "Select the pack to ", .attr = 0x1E},
@@ -44,15 +21,12 @@ constexpr TextDef kTexts[] = {
     {.row = 24, .col = 15, .text = " for help ", .attr = 0x1E},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 24, .col = 25},
-    {.kind = FieldKind::kList, .row = kListRow, .col = kListCol, .rows = PAGESIZE,
-     .width = kBarWidth, .bar_attr = 0x70},
-};
-
-constexpr screen::ScreenDef kWindow{
+constexpr TableLayout kLayout{
     .rows = 25, .cols = 32, .row = 1, .col = 49, .attr = 0x1E, .help = "TABLE",
-    .fills = kFills, .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+    .frame = FrameStyle::kDouble, .top_rule = 5, .bottom_rule = 23,
+    .area_col = 7, .area_last_col = 25,
+    .placeholder_row = 24, .placeholder_col = 25,
+    .list_col = 7, .bar_width = 19, .texts = kTexts,
 };
 
 constexpr Column kColumns[] = {
@@ -60,16 +34,11 @@ constexpr Column kColumns[] = {
     {.col = 13, .picture = screen::pic::text(12), .var = screen::text_var(PAC.DISTRICT)},
 };
 
-constexpr TableDef kPackLook{
+constexpr TableDef kPackLook = on_window<kLayout>({
     .file = &store::PACK,
     .key = &store::PAC_PACKNUM,
-    .PAGESIZE = PAGESIZE,
-    .list_row = kListRow,
-    .list_col = kListCol,
-    .bar_width = kBarWidth,
-    .window = &kWindow,
     .columns = kColumns,
-};
+});
 static_assert(well_formed(kPackLook));
 
 }  // namespace

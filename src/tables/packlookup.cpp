@@ -7,32 +7,9 @@ namespace tables {
 
 namespace {
 
-using screen::BoxDef;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FillDef;
 using screen::FrameStyle;
-using screen::RuleDef;
 using screen::TextDef;
 using store::PAC;
-
-constexpr int PAGESIZE = 14;
-constexpr int kListRow = 5;
-constexpr int kListCol = 7;
-constexpr int kBarWidth = 69;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 21, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F},
-};
-
-constexpr RuleDef kRules[] = {
-    {.row = 4, .col = 7, .len = 69, .mid = 196, .attr = 0x1F},
-    {.row = 19, .col = 7, .len = 69, .mid = 196, .attr = 0x1F},
-};
-
-constexpr FillDef kFills[] = {
-    {.row = 5, .col = 7, .rows = 14, .cols = 69, .attr = 0x0F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 21, .text = "Select ", .attr = 0x1E},
@@ -48,15 +25,12 @@ constexpr TextDef kTexts[] = {
     {.row = 20, .col = 46, .text = " to add a pack", .attr = 0x1E},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 20, .col = 60},
-    {.kind = FieldKind::kList, .row = kListRow, .col = kListCol, .rows = PAGESIZE,
-     .width = kBarWidth, .bar_attr = 0x70},
-};
-
-constexpr screen::ScreenDef kWindow{
+constexpr TableLayout kLayout{
     .rows = 21, .cols = 80, .row = 5, .col = 1, .attr = 0x1E, .help = "PACKLUP",
-    .fills = kFills, .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+    .frame = FrameStyle::kDouble, .top_rule = 4, .bottom_rule = 19,
+    .area_col = 7, .area_last_col = 75,
+    .placeholder_row = 20, .placeholder_col = 60,
+    .list_col = 7, .bar_width = 69, .texts = kTexts,
 };
 
 constexpr Column kColumns[] = {
@@ -67,19 +41,14 @@ constexpr Column kColumns[] = {
      .var = screen::number_var(PAC.PHONE)},
 };
 
-constexpr TableDef kPackLookup{
+constexpr TableDef kPackLookup = on_window<kLayout>({
     .file = &store::PACK,
     .key = &store::PAC_PACKNUM,
-    .PAGESIZE = PAGESIZE,
-    .list_row = kListRow,
-    .list_col = kListCol,
-    .bar_width = kBarWidth,
-    .window = &kWindow,
     .columns = kColumns,
     .form = "PACKADD1",
     // PACKADD1 reads PACK by number for its duplicate test.
     .form_reads_own_file = true,
-};
+});
 static_assert(well_formed(kPackLookup));
 
 }  // namespace

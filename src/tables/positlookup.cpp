@@ -7,32 +7,9 @@ namespace tables {
 
 namespace {
 
-using screen::BoxDef;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FillDef;
 using screen::FrameStyle;
-using screen::RuleDef;
 using screen::TextDef;
 using store::POS;
-
-constexpr int PAGESIZE = 16;
-constexpr int kListRow = 5;
-constexpr int kListCol = 5;
-constexpr int kBarWidth = 21;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 29, .style = FrameStyle::kSingle, .attr = 0x1F},
-};
-
-constexpr RuleDef kRules[] = {
-    {.row = 4, .col = 4, .len = 22, .mid = 196, .attr = 0x1F},
-    {.row = 21, .col = 4, .len = 22, .mid = 196, .attr = 0x1F},
-};
-
-constexpr FillDef kFills[] = {
-    {.row = 5, .col = 4, .rows = 16, .cols = 22, .attr = 0x0F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 5, .text = "Select", .attr = 0x1E},
@@ -45,15 +22,12 @@ constexpr TextDef kTexts[] = {
     {.row = 23, .col = 22, .text = ".", .attr = 0x1E},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 23, .col = 23},
-    {.kind = FieldKind::kList, .row = kListRow, .col = kListCol, .rows = PAGESIZE,
-     .width = kBarWidth, .bar_attr = 0x70},
-};
-
-constexpr screen::ScreenDef kWindow{
+constexpr TableLayout kLayout{
     .rows = 25, .cols = 29, .row = 1, .col = 52, .attr = 0x1F, .help = "TABLE",
-    .fills = kFills, .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+    .frame = FrameStyle::kSingle, .top_rule = 4, .bottom_rule = 21,
+    .area_col = 4, .area_last_col = 25,
+    .placeholder_row = 23, .placeholder_col = 23,
+    .list_col = 5, .bar_width = 21, .texts = kTexts,
 };
 
 constexpr Column kColumns[] = {
@@ -62,16 +36,11 @@ constexpr Column kColumns[] = {
     {.col = 24, .picture = screen::pic::text(1), .var = screen::text_var(POS.CERTIFIED)},
 };
 
-constexpr TableDef kPositLookup{
+constexpr TableDef kPositLookup = on_window<kLayout>({
     .file = &store::POSITION,
     .key = &store::POS_ALPHA,
-    .PAGESIZE = PAGESIZE,
-    .list_row = kListRow,
-    .list_col = kListCol,
-    .bar_width = kBarWidth,
-    .window = &kWindow,
     .columns = kColumns,
-};
+});
 static_assert(well_formed(kPositLookup));
 
 }  // namespace
