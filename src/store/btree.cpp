@@ -299,19 +299,41 @@ int KeyTree::step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, Pa
   return err::kOk;
 }
 
+// The interior pages passed on the way down to a leaf, with the child taken
+// in each, nearest the root first.
+struct KeyTree::Path {
+  std::uint32_t page[kMaxHeight];
+  int index[kMaxHeight];
+  int depth = 0;
+};
+
+int KeyTree::descend(const std::uint8_t* probe, PageRef& leaf, std::uint32_t& leaf_page,
+                     Path* path) {
+  const std::uint32_t cell = entry_length_ + 4;
+  std::uint32_t page = root_;
+  for (std::uint32_t level = height_; level > 1; --level) {
+    if (int rc = fetch(page, leaf)) return rc;
+    if (kind_of(leaf.data()) != kPageInterior) return err::kInvalidKeyFile;
+    int i = child_search(leaf.data(), probe);
+    if (path) {
+      path->page[path->depth] = page;
+      path->index[path->depth] = i;
+      ++path->depth;
+    }
+    page = get32(leaf.data() + kPageHeader + i * cell);
+  }
+  if (int rc = fetch(page, leaf)) return rc;
+  if (kind_of(leaf.data()) != kPageLeaf) return err::kInvalidKeyFile;
+  leaf_page = page;
+  return err::kOk;
+}
+
 int KeyTree::lower_bound(const std::uint8_t* probe, Iter& it) {
   it = Iter{};
   if (!root_) return err::kOk;
-  std::uint32_t page = root_;
+  std::uint32_t page = 0;
   PageRef ref;
-  for (std::uint32_t level = height_; level > 1; --level) {
-    if (int rc = fetch(page, ref)) return rc;
-    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
-    int i = child_search(ref.data(), probe);
-    page = get32(ref.data() + kPageHeader + i * (entry_length_ + 4));
-  }
-  if (int rc = fetch(page, ref)) return rc;
-  if (kind_of(ref.data()) != kPageLeaf) return err::kInvalidKeyFile;
+  if (int rc = descend(probe, ref, page, nullptr)) return rc;
   int pos = leaf_search(ref.data(), probe);
   if (pos < static_cast<int>(count_of(ref.data()))) {
     it = Iter{page, pos};
@@ -461,24 +483,11 @@ int KeyTree::insert(const std::uint8_t* entry) {
     entries_ = 1;
     return err::kOk;
   }
-  std::uint32_t path_page[kMaxHeight];
-  int path_index[kMaxHeight];
-  int depth = 0;
-  std::uint32_t page = root_;
-  for (std::uint32_t level = height_; level > 1; --level) {
-    PageRef ref;
-    if (int rc = fetch(page, ref)) return rc;
-    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
-    int i = child_search(ref.data(), entry);
-    path_page[depth] = page;
-    path_index[depth] = i;
-    ++depth;
-    page = get32(ref.data() + kPageHeader + i * cell);
-  }
+  Path path;
+  std::uint32_t page = 0;
   PageRef leaf;
-  if (int rc = fetch(page, leaf)) return rc;
+  if (int rc = descend(entry, leaf, page, &path)) return rc;
   std::uint8_t* lp = leaf.data();
-  if (kind_of(lp) != kPageLeaf) return err::kInvalidKeyFile;
   std::uint32_t n = count_of(lp);
   std::uint32_t pos = static_cast<std::uint32_t>(leaf_search(lp, entry));
   if (pos < n && std::memcmp(lp + kPageHeader + pos * e, entry, e) == 0)
@@ -528,12 +537,12 @@ int KeyTree::insert(const std::uint8_t* entry) {
   leaf.reset();
   right.reset();
 
-  for (int d = depth - 1; d >= 0; --d) {
+  for (int d = path.depth - 1; d >= 0; --d) {
     PageRef par;
-    if (int rc = fetch(path_page[d], par)) return rc;
+    if (int rc = fetch(path.page[d], par)) return rc;
     std::uint8_t* pp = par.data();
     std::uint32_t c = count_of(pp);
-    std::uint32_t at = static_cast<std::uint32_t>(path_index[d]) + 1;
+    std::uint32_t at = static_cast<std::uint32_t>(path.index[d]) + 1;
     if (c < interior_capacity_) {
       std::uint8_t* a = pp + kPageHeader + at * cell;
       std::memmove(a + cell, a, (c - at) * cell);
@@ -560,7 +569,7 @@ int KeyTree::insert(const std::uint8_t* entry) {
     set_count(sib.data(), all - stay);
     std::memcpy(bound, cells + stay * cell + 4, e);
     new_child = sib.number();
-    left_child = path_page[d];
+    left_child = path.page[d];
   }
 
   // The root split: a new root over the two halves.
@@ -583,24 +592,11 @@ int KeyTree::erase(const std::uint8_t* entry) {
   const std::uint32_t e = entry_length_;
   const std::uint32_t cell = e + 4;
   if (!root_) return err::kInvalidKeyFile;
-  std::uint32_t path_page[kMaxHeight];
-  int path_index[kMaxHeight];
-  int depth = 0;
-  std::uint32_t page = root_;
-  for (std::uint32_t level = height_; level > 1; --level) {
-    PageRef ref;
-    if (int rc = fetch(page, ref)) return rc;
-    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
-    int i = child_search(ref.data(), entry);
-    path_page[depth] = page;
-    path_index[depth] = i;
-    ++depth;
-    page = get32(ref.data() + kPageHeader + i * cell);
-  }
+  Path path;
+  std::uint32_t page = 0;
   PageRef leaf;
-  if (int rc = fetch(page, leaf)) return rc;
+  if (int rc = descend(entry, leaf, page, &path)) return rc;
   std::uint8_t* lp = leaf.data();
-  if (kind_of(lp) != kPageLeaf) return err::kInvalidKeyFile;
   std::uint32_t n = count_of(lp);
   std::uint32_t pos = static_cast<std::uint32_t>(leaf_search(lp, entry));
   if (pos >= n || std::memcmp(lp + kPageHeader + pos * e, entry, e) != 0)
@@ -612,7 +608,7 @@ int KeyTree::erase(const std::uint8_t* entry) {
   --entries_;
   if (n - 1 > 0) return err::kOk;
 
-  if (depth == 0) {
+  if (path.depth == 0) {
     // The only leaf, now empty: the key has no pages in use.
     leaf.reset();
     root_ = 0;
@@ -635,18 +631,18 @@ int KeyTree::erase(const std::uint8_t* entry) {
     nx.dirty();
   }
   if (int rc = release(page)) return rc;
-  for (int d = depth - 1; d >= 0; --d) {
+  for (int d = path.depth - 1; d >= 0; --d) {
     PageRef par;
-    if (int rc = fetch(path_page[d], par)) return rc;
+    if (int rc = fetch(path.page[d], par)) return rc;
     std::uint8_t* pp = par.data();
     std::uint32_t c = count_of(pp);
-    std::uint8_t* a = pp + kPageHeader + path_index[d] * cell;
-    std::memmove(a, a + cell, (c - path_index[d] - 1) * cell);
+    std::uint8_t* a = pp + kPageHeader + path.index[d] * cell;
+    std::memmove(a, a + cell, (c - path.index[d] - 1) * cell);
     set_count(pp, c - 1);
     par.dirty();
     if (c - 1 > 0) break;
     par.reset();
-    if (int rc = release(path_page[d])) return rc;
+    if (int rc = release(path.page[d])) return rc;
     if (d == 0) {
       root_ = 0;
       height_ = 0;

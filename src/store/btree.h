@@ -93,6 +93,10 @@ class KeyTree : private PageCache::Owner {
   int leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int child_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref);
+  struct Path;
+  // Walks from the root to the leaf where `probe` belongs (its page number in
+  // leaf_page), noting the way in `path` when one is given.
+  int descend(const std::uint8_t* probe, PageRef& leaf, std::uint32_t& leaf_page, Path* path);
 
   Env* env_ = nullptr;
   std::unique_ptr<EnvFile> file_;

@@ -134,6 +134,7 @@ class FileImpl {
   int unique_clash(int key, const std::uint8_t* entry, Position self, bool& clash);
 
   // Reading position.
+  int read_step(bool forward);  // next() and previous()
   int step_from(bool forward, KeyTree::Iter& it);
   int slot_step_from(bool forward, Position& slot);
   int next_live(Position after, bool forward, Position& slot);

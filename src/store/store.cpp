@@ -855,30 +855,16 @@ int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   return err::kOk;
 }
 
-int FileImpl::next() {
-  if (!open_) return err::kFileNotOpen;
-  if (order_ < 0) {
-    Position slot = 0;
-    if (int rc = slot_step_from(true, slot)) return rc;
-    if (!slot) return err::kRecordNotAvailable;
-    bool live = false;
-    if (int rc = read_slot(slot, live, buffer_, nullptr)) return rc;
-    current_ = slot;
-    pos_.kind = ReadPos::kEntry;
-    put32be(pos_.bytes, slot);
-    return err::kOk;
-  }
-  KeyTree::Iter it;
-  if (int rc = step_from(true, it)) return rc;
-  if (!it.valid()) return err::kRecordNotAvailable;
-  return read_entry_record(it);
-}
+int FileImpl::next() { return read_step(true); }
 
-int FileImpl::previous() {
+int FileImpl::previous() { return read_step(false); }
+
+// Reads the record after (forward) or before the reading position.
+int FileImpl::read_step(bool forward) {
   if (!open_) return err::kFileNotOpen;
   if (order_ < 0) {
     Position slot = 0;
-    if (int rc = slot_step_from(false, slot)) return rc;
+    if (int rc = slot_step_from(forward, slot)) return rc;
     if (!slot) return err::kRecordNotAvailable;
     bool live = false;
     if (int rc = read_slot(slot, live, buffer_, nullptr)) return rc;
@@ -888,7 +874,7 @@ int FileImpl::previous() {
     return err::kOk;
   }
   KeyTree::Iter it;
-  if (int rc = step_from(false, it)) return rc;
+  if (int rc = step_from(forward, it)) return rc;
   if (!it.valid()) return err::kRecordNotAvailable;
   return read_entry_record(it);
 }
