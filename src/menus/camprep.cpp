@@ -7,16 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 12, .cols = 50, .style = FrameStyle::kDouble, .attr = 0x4F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 19, .text = "Camper Reports"},
@@ -39,16 +31,12 @@ constexpr MenuAction kActions[] = {
     {.calls = "CAMPALPHA"},  {.calls = "UNPAID"},       {.calls = "PICKUP"},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 11, .col = 38},
-    {.kind = FieldKind::kChoice, .row = 11, .col = 38, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 12, .cols = 50, .attr = 0x4E, .frame_attr = 0x4F, .help = "CAMREP",
+    .field_row = 11, .field_col = 38,
+    .texts = kTexts, .items = kItems, .actions = kActions,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 12, .cols = 50, .row = 1, .col = 1, .attr = 0x4E, .help = "CAMREP",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace

@@ -7,16 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 7, .col = 24, .text = "Update/Create/Maintain System Files", .attr = 0x1E},
@@ -40,16 +32,12 @@ constexpr MenuAction kActions[] = {
     {.calls = "POSITLOOK"},  {.calls = "SCHEDSETUP"}, {.calls = "ACTUP"},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 19, .col = 58},
-    {.kind = FieldKind::kChoice, .row = 19, .col = 58, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 25, .cols = 80, .attr = 0x1E, .frame_attr = 0x1F, .help = "FILES",
+    .field_row = 19, .field_col = 58,
+    .texts = kTexts, .items = kItems, .actions = kActions,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E, .help = "FILES",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace

@@ -7,16 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 9, .cols = 34, .style = FrameStyle::kDouble, .attr = 0x4F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 4, .text = "Select the report to produce."},
@@ -39,16 +31,12 @@ constexpr MenuAction kActions[] = {
     {.calls = "RELIGREQ"},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 8, .col = 30},
-    {.kind = FieldKind::kChoice, .row = 8, .col = 30, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 9, .cols = 34, .attr = 0x4F, .frame_attr = 0x4F, .help = "MEDREP",
+    .field_row = 8, .field_col = 30,
+    .texts = kTexts, .items = kItems, .actions = kActions,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 9, .cols = 34, .row = 1, .col = 1, .attr = 0x4F, .help = "MEDREP",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace

@@ -26,6 +26,40 @@ struct MenuDef {
   std::span<const MenuAction> actions;  // one per item of field 2, in choice order
 };
 
+// The numbers of a menu. Every menu is a window at row 1, column 1 with a
+// double frame on its outer rows and columns, a hidden field 1 and the
+// wrapping menu field 2 at one place; its texts, items and actions differ.
+struct MenuLayout {
+  int rows, cols;                       // window size
+  int attr;                             // window colour
+  int frame_attr;                       // colour of the frame
+  const char* help;                     // help identifier of the window
+  int field_row, field_col;             // where fields 1 and 2 stand
+  std::span<const screen::TextDef> texts;
+  std::span<const screen::ChoiceItem> items;
+  std::span<const MenuAction> actions;  // one per item, in choice order
+  int gap_col = 0, gap_len = 0;         // an opening in the top frame line for a title
+};
+
+// A menu built once from its layout.
+template <const MenuLayout& L>
+struct MenuScreen {
+  static constexpr screen::BoxDef boxes[] = {
+      {.row = 1, .col = 1, .rows = L.rows, .cols = L.cols, .style = screen::FrameStyle::kDouble,
+       .attr = L.frame_attr, .gap_col = L.gap_col, .gap_len = L.gap_len},
+  };
+  static constexpr screen::FieldDef fields[] = {
+      {.kind = screen::FieldKind::kHidden, .row = L.field_row, .col = L.field_col},
+      {.kind = screen::FieldKind::kChoice, .row = L.field_row, .col = L.field_col,
+       .items = L.items, .wrap = true},
+  };
+  static constexpr MenuDef menu{
+      .screen = {.rows = L.rows, .cols = L.cols, .row = 1, .col = 1, .attr = L.attr,
+                 .help = L.help, .boxes = boxes, .texts = L.texts, .fields = fields},
+      .actions = L.actions,
+  };
+};
+
 // Runs the menu until the user leaves it; the screen under it is restored.
 void run_menu(const MenuDef& menu);
 

@@ -7,16 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 12, .cols = 50, .style = FrameStyle::kDouble, .attr = 0x1E},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 20, .text = "Reports Menu"},
@@ -40,16 +32,12 @@ constexpr MenuAction kActions[] = {
     {.calls = "SCHEDPRTSEL"}, {.calls = "MEDREPSEL"},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 11, .col = 43},
-    {.kind = FieldKind::kChoice, .row = 11, .col = 43, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 12, .cols = 50, .attr = 0x1E, .frame_attr = 0x1E, .help = "REPORT",
+    .field_row = 11, .field_col = 43,
+    .texts = kTexts, .items = kItems, .actions = kActions,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 12, .cols = 50, .row = 1, .col = 1, .attr = 0x1E, .help = "REPORT",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace

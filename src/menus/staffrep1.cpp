@@ -7,16 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 7, .cols = 26, .style = FrameStyle::kDouble, .attr = 0x4F},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 8, .text = "Staff Reports"},
@@ -35,16 +27,12 @@ constexpr MenuAction kActions[] = {
     {.calls = "STFACTIVITY"},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 6, .col = 25},
-    {.kind = FieldKind::kChoice, .row = 6, .col = 25, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 7, .cols = 26, .attr = 0x4E, .frame_attr = 0x4F, .help = "STFREP",
+    .field_row = 6, .field_col = 25,
+    .texts = kTexts, .items = kItems, .actions = kActions,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 7, .cols = 26, .row = 1, .col = 1, .attr = 0x4E, .help = "STFREP",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace

@@ -7,18 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::BoxDef;
 using screen::ChoiceItem;
-using screen::FieldDef;
-using screen::FieldKind;
-using screen::FrameStyle;
 using screen::TextDef;
-
-// The top line leaves columns 36 to 46 open for the title.
-constexpr BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = FrameStyle::kDouble, .attr = 0x1F,
-     .gap_col = 36, .gap_len = 11},
-};
 
 constexpr TextDef kTexts[] = {
     {.row = 1, .col = 37, .text = "Main Menu"},
@@ -61,16 +51,14 @@ constexpr MenuAction kActions[] = {
     {.leaves = true},
 };
 
-constexpr FieldDef kFields[] = {
-    {.kind = FieldKind::kHidden, .row = 21, .col = 57},
-    {.kind = FieldKind::kChoice, .row = 21, .col = 57, .items = kItems, .wrap = true},
+constexpr MenuLayout kLayout{
+    .rows = 25, .cols = 80, .attr = 0x1E, .frame_attr = 0x1F, .help = "TOP",
+    .field_row = 21, .field_col = 57,
+    .texts = kTexts, .items = kItems, .actions = kActions,
+    // The top line leaves columns 36 to 46 open for the title.
+    .gap_col = 36, .gap_len = 11,
 };
-
-constexpr MenuDef kMenu{
-    .screen = {.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E, .help = "TOP",
-               .boxes = kBoxes, .texts = kTexts, .fields = kFields},
-    .actions = kActions,
-};
+constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
 static_assert(well_formed(kMenu));
 
 }  // namespace
