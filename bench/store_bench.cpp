@@ -568,6 +568,29 @@ Phase phase_of(const Stopwatch& sw, std::uint64_t rows, std::uint64_t sum) {
   return Phase{.ms = sw.ms(), .syncs = sw.syncs(), .rows = rows, .sum = sum};
 }
 
+// Times `count` operations, each on a probe record that `make` builds from
+// the seeded generator `stream`; the probes are made kChunk at a time
+// outside the timing. `work(probe, sum)` returns the records it read and
+// folds them into sum.
+template <class Work>
+Phase probed(std::size_t count, std::size_t n, std::uint64_t stream, std::size_t len,
+             void (*make)(std::uint64_t i, Rng& g, unsigned char* out), Work work) {
+  std::vector<unsigned char> probes(kChunk * len);
+  Stopwatch sw;
+  std::uint64_t rows = 0, sum = 0;
+  for (std::size_t base = 0; base < count; base += kChunk) {
+    std::size_t m = std::min(kChunk, count - base);
+    for (std::size_t j = 0; j < m; ++j) {
+      Rng g = rng_for(stream, base + j);
+      make(g.below(static_cast<std::uint32_t>(n)), g, &probes[j * len]);
+    }
+    sw.start();
+    for (std::size_t j = 0; j < m; ++j) rows += work(&probes[j * len], sum);
+    sw.stop();
+  }
+  return phase_of(sw, rows, sum);
+}
+
 Result result_of(std::initializer_list<Phase> phases) {
   Result r;
   r.ok = true;
@@ -705,28 +728,15 @@ Result ours_get(const DataSet& ds, std::size_t n, const Lookup& lk, std::size_t 
   f.open();
   STORE_CHECK("open");
   const std::size_t len = f.record_length();
-  std::vector<unsigned char> probes(kChunk * len);
-  Stopwatch sw;
-  std::uint64_t found = 0, sum = 0;
-  for (std::size_t base = 0; base < count; base += kChunk) {
-    std::size_t m = std::min(kChunk, count - base);
-    for (std::size_t j = 0; j < m; ++j) {
-      Rng g = rng_for(10, base + j);
-      lk.probe(g.below(static_cast<std::uint32_t>(n)), g, &probes[j * len]);
-    }
-    sw.start();
-    for (std::size_t j = 0; j < m; ++j) {
-      std::memcpy(f.buffer(), &probes[j * len], len);
-      f.get(*lk.key);
-      if (store::error_code() == 0) {
-        ++found;
-        sum = mix(sum, f.buffer(), len);
-      }
-    }
-    sw.stop();
-  }
+  Phase phase = probed(count, n, 10, len, lk.probe, [&](const unsigned char* probe, std::uint64_t& sum) {
+    std::memcpy(f.buffer(), probe, len);
+    f.get(*lk.key);
+    if (store::error_code() != 0) return 0;
+    sum = mix(sum, f.buffer(), len);
+    return 1;
+  });
   f.close();
-  return result_of({phase_of(sw, found, sum)});
+  return result_of({phase});
 }
 
 // Every record in key order.
@@ -760,32 +770,22 @@ Result ours_page(const DataSet& ds, std::size_t n, std::size_t pages) {
   f.open();
   STORE_CHECK("open");
   const std::size_t len = f.record_length();
-  std::vector<unsigned char> probes(kChunk * len);
-  Stopwatch sw;
-  std::uint64_t rows = 0, sum = 0;
-  for (std::size_t base = 0; base < pages; base += kChunk) {
-    std::size_t m = std::min(kChunk, pages - base);
-    for (std::size_t j = 0; j < m; ++j) {
-      Rng g = rng_for(11, base + j);
-      ds.probe_page(g.below(static_cast<std::uint32_t>(n)), g, &probes[j * len]);
+  Phase phase = probed(pages, n, 11, len, ds.probe_page, [&](const unsigned char* probe, std::uint64_t& sum) {
+    std::memcpy(f.buffer(), probe, len);
+    f.set_order(*ds.order_key, store::kFromBuffer);
+    f.skip(static_cast<long>(kPageRows));
+    int rows = 0;
+    for (std::size_t k = 0; k < kPageRows && !f.end_of_file(); ++k) {
+      f.next();
+      if (store::error_code() != 0) break;
+      ++rows;
+      sum = mix(sum, f.buffer(), len);
     }
-    sw.start();
-    for (std::size_t j = 0; j < m; ++j) {
-      std::memcpy(f.buffer(), &probes[j * len], len);
-      f.set_order(*ds.order_key, store::kFromBuffer);
-      f.skip(static_cast<long>(kPageRows));
-      for (std::size_t k = 0; k < kPageRows && !f.end_of_file(); ++k) {
-        f.next();
-        if (store::error_code() != 0) break;
-        ++rows;
-        sum = mix(sum, f.buffer(), len);
-      }
-    }
-    sw.stop();
-  }
+    return rows;
+  });
   STORE_CHECK("page");
   f.close();
-  return result_of({phase_of(sw, rows, sum)});
+  return result_of({phase});
 }
 
 // Rebuilds every key from the records.
@@ -1013,28 +1013,18 @@ Result sqlite_get(const DataSet& ds, std::size_t n, const Lookup& lk, std::size_
   Stmt st{db.prepare(lk.sql)};
   if (!st.st) return failure(db.error());
   const std::size_t len = ds.file->record_length();
-  std::vector<unsigned char> probes(kChunk * len);
   unsigned char rec[kMaxRecord];
-  Stopwatch sw;
-  std::uint64_t found = 0, sum = 0;
-  for (std::size_t base = 0; base < count; base += kChunk) {
-    std::size_t m = std::min(kChunk, count - base);
-    for (std::size_t j = 0; j < m; ++j) {
-      Rng g = rng_for(10, base + j);
-      lk.probe(g.below(static_cast<std::uint32_t>(n)), g, &probes[j * len]);
+  Phase phase = probed(count, n, 10, len, lk.probe, [&](const unsigned char* probe, std::uint64_t& sum) {
+    lk.bind(st, probe);
+    int rows = 0;
+    if (sqlite3_step(st) == SQLITE_ROW && row_record(st, rec, len)) {
+      ++rows;
+      sum = mix(sum, rec, len);
     }
-    sw.start();
-    for (std::size_t j = 0; j < m; ++j) {
-      lk.bind(st, &probes[j * len]);
-      if (sqlite3_step(st) == SQLITE_ROW && row_record(st, rec, len)) {
-        ++found;
-        sum = mix(sum, rec, len);
-      }
-      sqlite3_reset(st);
-    }
-    sw.stop();
-  }
-  return result_of({phase_of(sw, found, sum)});
+    sqlite3_reset(st);
+    return rows;
+  });
+  return result_of({phase});
 }
 
 Result sqlite_scan(const DataSet& ds, std::size_t n) {
@@ -1065,28 +1055,18 @@ Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages) {
   Stmt st{db.prepare(ds.page)};
   if (!st.st) return failure(db.error());
   const std::size_t len = ds.file->record_length();
-  std::vector<unsigned char> probes(kChunk * len);
   unsigned char rec[kMaxRecord];
-  Stopwatch sw;
-  std::uint64_t rows = 0, sum = 0;
-  for (std::size_t base = 0; base < pages; base += kChunk) {
-    std::size_t m = std::min(kChunk, pages - base);
-    for (std::size_t j = 0; j < m; ++j) {
-      Rng g = rng_for(11, base + j);
-      ds.probe_page(g.below(static_cast<std::uint32_t>(n)), g, &probes[j * len]);
+  Phase phase = probed(pages, n, 11, len, ds.probe_page, [&](const unsigned char* probe, std::uint64_t& sum) {
+    ds.bind_page(st, probe);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW && row_record(st, rec, len)) {
+      ++rows;
+      sum = mix(sum, rec, len);
     }
-    sw.start();
-    for (std::size_t j = 0; j < m; ++j) {
-      ds.bind_page(st, &probes[j * len]);
-      while (sqlite3_step(st) == SQLITE_ROW && row_record(st, rec, len)) {
-        ++rows;
-        sum = mix(sum, rec, len);
-      }
-      sqlite3_reset(st);
-    }
-    sw.stop();
-  }
-  return result_of({phase_of(sw, rows, sum)});
+    sqlite3_reset(st);
+    return rows;
+  });
+  return result_of({phase});
 }
 
 // Drops and creates the indexes, in one transaction.
