@@ -52,6 +52,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "store/records.h"
@@ -527,6 +528,10 @@ struct Result {
   int phases = 0;
   Phase phase[kMaxPhases];
   long peak_rss_kb = 0;  // filled in by the parent from the child's rusage
+  // The largest private part of it seen (resident less the pages shared
+  // with the system's file cache, such as a file's mapped pages), sampled
+  // by the child every 2 ms.
+  long peak_private_kb = 0;
 };
 
 Result failure(std::string what) {
@@ -608,7 +613,24 @@ Result in_child(const std::function<Result()>& work) {
   if (pid < 0) return failure("fork failed");
   if (pid == 0) {
     close(fds[0]);
+    std::atomic<bool> done{false};
+    std::atomic<long> peak_private{0};
+    std::thread sampler([&] {
+      const long page_kb = sysconf(_SC_PAGESIZE) / 1024;
+      while (!done.load()) {
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+          long size = 0, resident = 0, shared = 0;
+          if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) == 3)
+            peak_private = std::max(peak_private.load(), (resident - shared) * page_kb);
+          std::fclose(f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
     Result r = work();
+    done = true;
+    sampler.join();
+    r.peak_private_kb = peak_private;
     const char* p = reinterpret_cast<const char*>(&r);
     std::size_t left = sizeof r;
     while (left > 0) {
@@ -763,14 +785,16 @@ Result ours_scan(const DataSet& ds, std::size_t n) {
 }
 
 // The browse table's page move: from a name on file, pass one page and read
-// the next.
+// the next. Two phases in one process: the first moves after the file is
+// opened ("page_first": caches empty, the file's pages not yet mapped), then
+// as many again at other places ("page": a program that has been browsing).
 Result ours_page(const DataSet& ds, std::size_t n, std::size_t pages) {
   ours_enter(ours_dir(ds, n), false);
   store::File& f = *ds.file;
   f.open();
   STORE_CHECK("open");
   const std::size_t len = f.record_length();
-  Phase phase = probed(pages, n, 11, len, ds.probe_page, [&](const unsigned char* probe, std::uint64_t& sum) {
+  auto move = [&](const unsigned char* probe, std::uint64_t& sum) {
     std::memcpy(f.buffer(), probe, len);
     f.set_order(*ds.order_key, store::kFromBuffer);
     f.skip(static_cast<long>(kPageRows));
@@ -782,10 +806,13 @@ Result ours_page(const DataSet& ds, std::size_t n, std::size_t pages) {
       sum = mix(sum, f.buffer(), len);
     }
     return rows;
-  });
+  };
+  Phase first = probed(pages, n, 11, len, ds.probe_page, move);
+  STORE_CHECK("page");
+  Phase further = probed(pages, n, 12, len, ds.probe_page, move);
   STORE_CHECK("page");
   f.close();
-  return result_of({phase});
+  return result_of({first, further});
 }
 
 // Rebuilds every key from the records.
@@ -1056,7 +1083,7 @@ Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages) {
   if (!st.st) return failure(db.error());
   const std::size_t len = ds.file->record_length();
   unsigned char rec[kMaxRecord];
-  Phase phase = probed(pages, n, 11, len, ds.probe_page, [&](const unsigned char* probe, std::uint64_t& sum) {
+  auto move = [&](const unsigned char* probe, std::uint64_t& sum) {
     ds.bind_page(st, probe);
     int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW && row_record(st, rec, len)) {
@@ -1065,8 +1092,10 @@ Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages) {
     }
     sqlite3_reset(st);
     return rows;
-  });
-  return result_of({phase});
+  };
+  Phase first = probed(pages, n, 11, len, ds.probe_page, move);
+  Phase further = probed(pages, n, 12, len, ds.probe_page, move);
+  return result_of({first, further});
 }
 
 // Drops and creates the indexes, in one transaction.
@@ -1152,6 +1181,7 @@ struct Line {
   std::vector<double> ours, sqlite;
   std::uint64_t ours_syncs = 0, sqlite_syncs = 0, ops = 0;
   long ours_rss_kb = 0, sqlite_rss_kb = 0;
+  long ours_private_kb = 0, sqlite_private_kb = 0;
   bool mismatch = false;
   std::string note;
   double ours_median = 0, sqlite_median = 0;
@@ -1184,10 +1214,12 @@ void print_line(const Line& l) {
   auto [omin, omax] = std::minmax_element(l.ours.begin(), l.ours.end());
   auto [smin, smax] = std::minmax_element(l.sqlite.begin(), l.sqlite.end());
   std::printf("#   rounds %zu; ours %.3f..%.3f ms, sqlite %.3f..%.3f ms; syncs ours %" PRIu64
-              " sqlite %" PRIu64 " (%.2f / %.2f an op, %" PRIu64 " ops); peak rss ours %.1f MiB sqlite %.1f MiB%s%s\n",
+              " sqlite %" PRIu64 " (%.2f / %.2f an op, %" PRIu64 " ops); peak rss ours %.1f MiB (private %.1f)"
+              " sqlite %.1f MiB (private %.1f)%s%s\n",
               l.ours.size(), *omin, *omax, *smin, *smax, l.ours_syncs, l.sqlite_syncs,
               l.ops ? double(l.ours_syncs) / double(l.ops) : 0.0, l.ops ? double(l.sqlite_syncs) / double(l.ops) : 0.0,
-              l.ops, l.ours_rss_kb / 1024.0, l.sqlite_rss_kb / 1024.0, l.note.empty() ? "" : "; ", l.note.c_str());
+              l.ops, l.ours_rss_kb / 1024.0, l.ours_private_kb / 1024.0, l.sqlite_rss_kb / 1024.0,
+              l.sqlite_private_kb / 1024.0, l.note.empty() ? "" : "; ", l.note.c_str());
   std::fflush(stdout);
 }
 
@@ -1262,6 +1294,8 @@ void measure(const Work& w, int rounds, bool needed = false) {
       l.ops = o.rows;
       l.ours_rss_kb = std::max(l.ours_rss_kb, ours.peak_rss_kb);
       l.sqlite_rss_kb = std::max(l.sqlite_rss_kb, sqlite.peak_rss_kb);
+      l.ours_private_kb = std::max(l.ours_private_kb, ours.peak_private_kb);
+      l.sqlite_private_kb = std::max(l.sqlite_private_kb, sqlite.peak_private_kb);
       if (o.rows != s.rows || (w.compare_sums && o.sum != s.sum)) {
         l.mismatch = true;
         l.note = "ours " + std::to_string(o.rows) + " records, sqlite " + std::to_string(s.rows) +
@@ -1335,7 +1369,7 @@ void run_size(const DataSet& ds, std::size_t n, int rounds) {
   measure({ds.name, n, {"scan"}, {Goal::kAtMostOne}, true,
            [&] { return ours_scan(ds, n); }, [&] { return sqlite_scan(ds, n); }},
           rounds);
-  measure({ds.name, n, {"page"}, {Goal::kAtMostOne}, true,
+  measure({ds.name, n, {"page_first", "page"}, {Goal::kAtMostOne, Goal::kAtMostOne}, true,
            [&] { return ours_page(ds, n, s.pages); }, [&] { return sqlite_page(ds, n, s.pages); }},
           rounds);
   measure({ds.name, n, {"build"}, {Goal::kAtMostHalf}, false,
@@ -1379,6 +1413,11 @@ void print_goals(long baseline_kb) {
     std::printf("# goal page move at %s costs <= 3x that at %s: %.2fx (%.3f ms / %.3f ms for %zu moves): %s\n",
                 size_label(large).c_str(), size_label(small).c_str(), f, b->ours_median, a->ours_median,
                 g_settings.pages, f <= 3.0 ? "met" : "MISSED");
+    const Line* fa = find_line("staffer", "page_first", small);
+    const Line* fb = find_line("staffer", "page_first", large);
+    if (fa && fb)
+      std::printf("#   the first moves after open: %.2fx (%.3f ms / %.3f ms)\n", fb->ours_median / fa->ours_median,
+                  fb->ours_median, fa->ours_median);
     const Line* oa = nullptr;
     const Line* ob = nullptr;
     for (const Line& l : g_lines) {
@@ -1400,15 +1439,20 @@ void print_goals(long baseline_kb) {
     auto key = std::make_pair(l.file, l.size);
     if (std::find(groups.begin(), groups.end(), key) == groups.end()) groups.push_back(key);
   }
-  std::printf("# peak rss (getrusage of each measuring child; an empty child: %.1f MiB):", baseline_kb / 1024.0);
+  std::printf("# peak rss (getrusage of each measuring child; an empty child: %.1f MiB), in brackets its"
+              " private part (less the mapped pages of files, which the system's file cache holds):",
+              baseline_kb / 1024.0);
   for (const auto& [file, size] : groups) {
-    long o = 0, q = 0;
+    long o = 0, q = 0, op = 0, qp = 0;
     for (const Line& l : g_lines)
       if (l.file == file && l.size == size) {
         o = std::max(o, l.ours_rss_kb);
         q = std::max(q, l.sqlite_rss_kb);
+        op = std::max(op, l.ours_private_kb);
+        qp = std::max(qp, l.sqlite_private_kb);
       }
-    std::printf(" %s %s ours %.1f sqlite %.1f MiB;", file.c_str(), size_label(size).c_str(), o / 1024.0, q / 1024.0);
+    std::printf(" %s %s ours %.1f (%.1f) sqlite %.1f (%.1f) MiB;", file.c_str(), size_label(size).c_str(),
+                o / 1024.0, op / 1024.0, q / 1024.0, qp / 1024.0);
   }
   std::printf("\n");
   std::printf("worst ratio: %.3f\n", worst);

@@ -457,13 +457,21 @@ int KeyTree::retreat(Iter& it, std::uint32_t count, std::uint32_t& moved) {
 }
 
 int KeyTree::entry(const Iter& it, std::uint8_t* out) {
+  std::uint32_t unused = 0;
+  return entry(it, out, 0, unused);
+}
+
+int KeyTree::entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& slot_ahead) {
+  slot_ahead = 0;
   PageRef ref;
   if (int rc = fetch(it.page, ref)) return rc;
   const std::uint8_t* p = ref.data();
-  if (kind_of(p) != kPageLeaf || it.index < 0 ||
-      static_cast<std::uint32_t>(it.index) >= count_of(p))
+  const std::uint32_t count = count_of(p);
+  if (kind_of(p) != kPageLeaf || it.index < 0 || static_cast<std::uint32_t>(it.index) >= count)
     return err::kInvalidKeyFile;
   std::memcpy(out, p + kPageHeader + it.index * entry_length_, entry_length_);
+  const std::uint32_t there = static_cast<std::uint32_t>(it.index + ahead);
+  if (ahead > 0 && there < count) slot_ahead = get32be(p + kPageHeader + (there + 1) * entry_length_ - 4);
   return err::kOk;
 }
 

@@ -74,6 +74,9 @@ class KeyTree : private PageCache::Owner {
   int retreat(Iter& it, std::uint32_t count, std::uint32_t& moved);
   // Copies the entry at it. REQUIRES: it.valid().
   int entry(const Iter& it, std::uint8_t* out);
+  // The same, and the record number of the entry `ahead` places after it
+  // in its leaf, 0 when the leaf ends before (no other page is read).
+  int entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& slot_ahead);
 
   // Writes every changed page and the header stamped with the generation,
   // then syncs when asked.

@@ -1,9 +1,11 @@
 // The seam through which the record store reaches files: every read, write,
 // sync, rename and lock of a data, key or log file goes through an Env.
 //
-// Three implementations: the POSIX one the program uses, an in-memory one,
-// and a fault-injecting in-memory one for tests that fails the Nth write or
-// sync and simulates power loss by dropping or tearing unsynced writes.
+// Three implementations: the POSIX one the program uses (which serves small
+// reads of data and key files from a read-only mapping of the file, and
+// writes logs through a shared one), an in-memory one, and a fault-injecting
+// in-memory one for tests that fails the Nth write or sync and simulates
+// power loss by dropping or tearing unsynced writes.
 // Every operation returns a store error code (err::kOk on success).
 #pragma once
 
@@ -31,6 +33,15 @@ class EnvFile {
   // Takes an exclusive lock held until the file is closed; err::kFileLocked
   // when another open file (in this or another process) holds it.
   virtual int lock() = 0;
+  // True when reads of up to a page cost a memory copy rather than a system
+  // call (the file is mapped), so that caching what was read gains nothing.
+  virtual bool cheap_reads() const { return false; }
+  // Tells that the n bytes at offset are about to be read, so that a mapped
+  // file can have them fetched into the processor's cache meanwhile.
+  virtual void prefetch(std::uint64_t offset, std::size_t n) {
+    (void)offset;
+    (void)n;
+  }
 };
 
 class Env {

@@ -1,6 +1,9 @@
 // The Env of the operating system: POSIX descriptors, fdatasync, flock,
-// and logs written through a shared mapping.
+// small reads served from a read-only mapping, and logs written through a
+// shared mapping.
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -9,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "store/env.h"
 #include "store/store.h"
@@ -59,12 +64,82 @@ int write_error(int e) {
   }
 }
 
+// Reads through a mapping fault (SIGBUS) where the system cannot bring a
+// page in: an unreadable block, or the file cut short behind the store's
+// back. Such reads are made under a guard: the handler below returns the
+// fault to the guard, and the file reads the same bytes again with pread,
+// which reports the failure as a code. A SIGBUS outside a guard goes on to
+// the handler that was in place before (the terminal's, which puts the
+// screen back before the program dies), or to the default action.
+thread_local sigjmp_buf* t_guard = nullptr;
+struct sigaction g_next_bus {};
+
+void on_bus(int signo, siginfo_t* info, void* context) {
+  if (sigjmp_buf* guard = t_guard) {
+    t_guard = nullptr;
+    siglongjmp(*guard, 1);
+  }
+  const struct sigaction next = g_next_bus;
+  if (next.sa_flags & SA_SIGINFO) {
+    if (next.sa_sigaction) {
+      next.sa_sigaction(signo, info, context);
+      return;
+    }
+  } else if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN) {
+    next.sa_handler(signo);
+    return;
+  }
+  ::signal(signo, SIG_DFL);
+  ::raise(signo);
+}
+
+// Puts the guard's handler in place unless it is there already, keeping the
+// one it covers. Checked whenever a file maps itself, so a handler installed
+// since (the terminal's) is covered again. SA_NODEFER leaves SIGBUS
+// unblocked while the handler runs, so leaving it by siglongjmp needs no
+// saved signal mask (whose restoring would cost a system call a read).
+bool ensure_bus_guard() {
+  struct sigaction current {};
+  if (::sigaction(SIGBUS, nullptr, &current) != 0) return false;
+  if ((current.sa_flags & SA_SIGINFO) && current.sa_sigaction == on_bus) return true;
+  g_next_bus = current;
+  struct sigaction sa {};
+  sa.sa_sigaction = on_bus;
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  return ::sigaction(SIGBUS, &sa, nullptr) == 0;
+}
+
+// Copies n bytes out of a mapping; false when a page could not be read.
+bool guarded_copy(void* to, const void* from, std::size_t n) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) return false;
+  t_guard = &here;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(to, from, n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  t_guard = nullptr;
+  return true;
+}
+
 class PosixFile : public EnvFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
-  ~PosixFile() override { ::close(fd_); }
+  // `mapped_reads`: small reads are served from a read-only shared mapping
+  // of the file, a memory copy instead of a system call each. The system
+  // keeps the mapping coherent with the file's writes; the mapping covers
+  // the length the file is known to have (its size at the first read, then
+  // what this handle wrote or cut), and reads past it go to pread.
+  PosixFile(int fd, bool mapped_reads) : fd_(fd), mapped_reads_(mapped_reads) {}
+  ~PosixFile() override {
+    unmap_reads();
+    ::close(fd_);
+  }
 
   int read(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) override {
+    if (n <= kMappedReadMax && mapped_reads_ && mapped_read(offset, data, n)) {
+      got = n;
+      return err::kOk;
+    }
     got = 0;
     auto* p = static_cast<char*>(data);
     while (got < n) {
@@ -91,6 +166,7 @@ class PosixFile : public EnvFile {
       if (r == 0) return err::kDiskFull;
       done += static_cast<std::size_t>(r);
     }
+    if (known_ >= 0) known_ = std::max(known_, static_cast<std::int64_t>(offset + n));
     return err::kOk;
   }
 
@@ -103,6 +179,10 @@ class PosixFile : public EnvFile {
   }
 
   int truncate(std::uint64_t size) override {
+    // Whatever the outcome, nothing past the new end is read through the
+    // mapping again until the size has been asked anew.
+    known_ = -1;
+    populated_.clear();
     while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
       if (errno == EINTR) continue;
       return write_error(errno);
@@ -115,6 +195,16 @@ class PosixFile : public EnvFile {
     if (::fstat(fd_, &st) != 0) return err::kReadFault;
     size = static_cast<std::uint64_t>(st.st_size);
     return err::kOk;
+  }
+
+  bool cheap_reads() const override { return mapped_reads_; }
+
+  void prefetch(std::uint64_t offset, std::size_t n) override {
+    if (!map_ || known_ < 0 || offset + n > static_cast<std::uint64_t>(known_) ||
+        offset + n > map_length_)
+      return;
+    for (std::uint64_t at = offset & ~std::uint64_t{63}; at < offset + n; at += 64)
+      __builtin_prefetch(map_ + at);
   }
 
   int lock() override {
@@ -131,6 +221,94 @@ class PosixFile : public EnvFile {
 
  protected:
   int fd_;
+
+ private:
+  // Reads up to a page long are the random reads of single slots and tree
+  // pages; longer ones are runs read in order, where a system call per
+  // read costs little and the file's pages need not join the mapping.
+  static constexpr std::size_t kMappedReadMax = 4096;
+  static constexpr std::uint64_t kMapStep = 1u << 20;
+  static constexpr std::uint64_t kRegion = 64u << 10;  // pages entered together
+  static constexpr std::uint64_t kPage = 4096;
+
+  // The n bytes at offset from the mapping; false when they are to be read
+  // with pread: past the known length, no mapping to be had, or a fault.
+  bool mapped_read(std::uint64_t offset, void* data, std::size_t n) {
+    if (known_ < 0) {
+      struct stat st;
+      if (::fstat(fd_, &st) != 0) return false;
+      known_ = st.st_size;
+    }
+    if (offset + n > static_cast<std::uint64_t>(known_)) return false;
+    if (offset + n > map_length_ && !map_reads(static_cast<std::uint64_t>(known_))) return false;
+    populate(offset, n);
+    if (guarded_copy(data, map_ + offset, n)) return true;
+    // A page the system could not read: pread says what went wrong, and
+    // the mapping is not used again.
+    unmap_reads();
+    mapped_reads_ = false;
+    return false;
+  }
+
+  // Enters the pages of the regions holding [offset, offset + n) into the
+  // mapping at their first read, a region in one call: much cheaper than
+  // the page faults that would bring them in one by one. A region that
+  // cannot be entered is left to fault in (under the guard) as it is read.
+  void populate(std::uint64_t offset, std::size_t n) {
+#ifdef MADV_POPULATE_READ
+    if (!populate_works_) return;
+    const std::uint64_t first = offset / kRegion, last = (offset + n - 1) / kRegion;
+    if (populated_.size() <= last) populated_.resize(last + 1, false);
+    for (std::uint64_t r = first; r <= last; ++r) {
+      if (populated_[r]) continue;
+      populated_[r] = true;
+      const std::uint64_t from = r * kRegion;
+      const std::uint64_t end = std::min<std::uint64_t>(
+          from + kRegion, (static_cast<std::uint64_t>(known_) + kPage - 1) / kPage * kPage);
+      if (::madvise(const_cast<std::uint8_t*>(map_) + from, end - from, MADV_POPULATE_READ) != 0 &&
+          errno == EINVAL)
+        populate_works_ = false;  // a system without it
+    }
+#else
+    (void)offset;
+    (void)n;
+#endif
+  }
+
+  // Maps at least `length` bytes, twice the length mapped so far, so that a
+  // growing file is mapped anew a few times only.
+  bool map_reads(std::uint64_t length) {
+    if (!ensure_bus_guard()) {
+      mapped_reads_ = false;
+      return false;
+    }
+    std::uint64_t want = std::max<std::uint64_t>(kMapStep, map_length_ * 2);
+    while (want < length) want *= 2;
+    void* p = map_ ? ::mremap(const_cast<std::uint8_t*>(map_), map_length_, want, MREMAP_MAYMOVE)
+                   : ::mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) {
+      unmap_reads();
+      mapped_reads_ = false;
+      return false;
+    }
+    map_ = static_cast<const std::uint8_t*>(p);
+    map_length_ = want;
+    return true;
+  }
+
+  void unmap_reads() {
+    if (map_) ::munmap(const_cast<std::uint8_t*>(map_), map_length_);
+    map_ = nullptr;
+    map_length_ = 0;
+    populated_.clear();
+  }
+
+  bool mapped_reads_;
+  const std::uint8_t* map_ = nullptr;
+  std::uint64_t map_length_ = 0;  // bytes of address space mapped
+  std::int64_t known_ = -1;       // the file's length as known; -1 to be asked
+  std::vector<bool> populated_;   // regions entered into the mapping
+  bool populate_works_ = true;
 };
 
 // A log written through a shared mapping of the file's first bytes: a write
@@ -148,7 +326,7 @@ class PosixFile : public EnvFile {
 // fails, the writes go through pwrite instead.
 class PosixLogFile : public PosixFile {
  public:
-  PosixLogFile(int fd, bool mappable) : PosixFile(fd), mappable_(mappable) {}
+  PosixLogFile(int fd, bool mappable) : PosixFile(fd, false), mappable_(mappable) {}
   ~PosixLogFile() override { unmap(); }
 
   int write(std::uint64_t offset, const void* data, std::size_t n) override {
@@ -259,7 +437,7 @@ class PosixEnv : public Env {
   int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override {
     int fd = -1;
     if (int rc = open_fd(path, mode, fd)) return rc;
-    file = std::make_unique<PosixFile>(fd);
+    file = std::make_unique<PosixFile>(fd, true);
     return err::kOk;
   }
 

@@ -172,6 +172,7 @@ class FileImpl {
   // Pages of the data file missed once lately: a page is read whole into
   // the cache when it is missed again, so that reads spread over a large
   // file fetch just their slot and leave the cache to the pages used often.
+  // Not used when the data file is mapped: its slots are read from memory.
   std::vector<std::uint32_t> missed_;
   Header header_;
   std::vector<std::unique_ptr<KeyTree>> keys_;

@@ -166,6 +166,9 @@ namespace {
 // page in the entry its number hashes to.
 constexpr std::size_t kMissedPages = 4096;
 
+// Records fetched ahead while reading in key order from a mapped data file.
+constexpr int kReadAhead = 4;
+
 std::size_t missed_index(std::uint32_t page) {
   return static_cast<std::size_t>((page * 0x9E3779B1u) >> 20) & (kMissedPages - 1);
 }
@@ -197,8 +200,9 @@ int FileImpl::read_slot(Position slot, bool& live, std::uint8_t* record,
   int f = cache_->find(data_owner_, page);
   if (f < 0) {
     std::uint32_t& missed = missed_[missed_index(page)];
-    if (missed != page) {
-      // First miss lately: just the slot.
+    if (missed != page || data_->cheap_reads()) {
+      // Just the slot: at a page's first miss lately, and always from a
+      // mapped file, where the cache would only copy the page once more.
       missed = page;
       scratch_.resize(slot_size_);
       std::size_t got = 0;
@@ -841,7 +845,13 @@ int FileImpl::land(const KeyTree::Iter& it) {
 int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   std::uint8_t e[schema::kMaxEntry];
   KeyTree& tree = *keys_[order_];
-  if (int rc = tree.entry(it, e)) return rc;
+  // Records read in key order lie anywhere in the data file. When it is
+  // mapped, the record a few entries on is fetched from memory while this
+  // one is read, so that a run of reads waits for memory once, not each.
+  const bool fetch_ahead = data_->cheap_reads();
+  Position ahead = 0;
+  if (int rc = fetch_ahead ? tree.entry(it, e, kReadAhead, ahead) : tree.entry(it, e)) return rc;
+  if (ahead && ahead <= header_.slot_count) data_->prefetch(slot_offset(ahead), slot_size_);
   Position slot = get32be(e + tree.entry_length() - 4);
   bool live = false;
   if (int rc = read_slot(slot, live, record_.data(), nullptr)) return rc;
