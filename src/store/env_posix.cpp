@@ -125,7 +125,8 @@ bool guarded_copy(void* to, const void* from, std::size_t n) {
 class PosixFile : public EnvFile {
  public:
   // `mapped_reads`: small reads are served from a read-only shared mapping
-  // of the file, a memory copy instead of a system call each. The system
+  // of the file, a memory copy instead of a system call each, once the
+  // file has been read more than a few times. The system
   // keeps the mapping coherent with the file's writes; the mapping covers
   // the length the file is known to have (its size at the first read, then
   // what this handle wrote or cut), and reads past it go to pread.
@@ -136,7 +137,8 @@ class PosixFile : public EnvFile {
   }
 
   int read(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) override {
-    if (n <= kMappedReadMax && mapped_reads_ && mapped_read(offset, data, n)) {
+    if (n <= kMappedReadMax && mapped_reads_ && (map_ || ++small_reads_ > kReadsBeforeMapping) &&
+        mapped_read(offset, data, n)) {
       got = n;
       return err::kOk;
     }
@@ -197,7 +199,7 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
-  bool cheap_reads() const override { return mapped_reads_; }
+  bool cheap_reads() const override { return map_ != nullptr; }
 
   void prefetch(std::uint64_t offset, std::size_t n) override {
     if (!map_ || known_ < 0 || offset + n > static_cast<std::uint64_t>(known_) ||
@@ -227,6 +229,9 @@ class PosixFile : public EnvFile {
   // pages; longer ones are runs read in order, where a system call per
   // read costs little and the file's pages need not join the mapping.
   static constexpr std::size_t kMappedReadMax = 4096;
+  // A file opened for a few reads (its header, a look-up) is not mapped:
+  // mapping and unmapping would cost more than the reads.
+  static constexpr std::uint32_t kReadsBeforeMapping = 64;
   static constexpr std::uint64_t kMapStep = 1u << 20;
   static constexpr std::uint64_t kRegion = 64u << 10;  // pages entered together
   static constexpr std::uint64_t kPage = 4096;
@@ -304,6 +309,7 @@ class PosixFile : public EnvFile {
   }
 
   bool mapped_reads_;
+  std::uint32_t small_reads_ = 0;  // made with pread before mapping
   const std::uint8_t* map_ = nullptr;
   std::uint64_t map_length_ = 0;  // bytes of address space mapped
   std::int64_t known_ = -1;       // the file's length as known; -1 to be asked

@@ -33,6 +33,14 @@ std::vector<std::uint8_t> read_at(EnvFile& f, std::uint64_t offset, std::size_t 
   return out;
 }
 
+// A handle maps its file once it has been read more than a few times.
+void read_until_mapped(EnvFile& f) {
+  std::uint8_t b[16];
+  std::size_t got = 0;
+  for (int i = 0; i < 100 && !f.cheap_reads(); ++i) ASSERT_EQ(f.read(0, b, sizeof b, got), 0);
+  ASSERT_TRUE(f.cheap_reads());
+}
+
 std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t from, std::size_t n) {
   return std::vector<std::uint8_t>(v.begin() + from, v.begin() + from + n);
 }
@@ -42,11 +50,11 @@ TEST(MappedRead, ReadsAgreeWithTheFileThroughWritesGrowthAndCutting) {
   const std::string path = dir.file("T.DAT").string();
   std::unique_ptr<EnvFile> f;
   ASSERT_EQ(posix_env().open(path, Env::Mode::kCreate, f), 0);
-  ASSERT_TRUE(f->cheap_reads());
 
   // Three pages, read in slot-sized and page-sized pieces.
   std::vector<std::uint8_t> file = pattern(3 * 4096, 1);
   ASSERT_EQ(f->write(0, file.data(), file.size()), 0);
+  read_until_mapped(*f);
   std::size_t got = 0;
   EXPECT_EQ(read_at(*f, 4000, 181, got), slice(file, 4000, 181));
   EXPECT_EQ(read_at(*f, 8192, 4096, got), slice(file, 8192, 4096));
@@ -94,6 +102,7 @@ TEST(MappedRead, AFileCutShortBehindTheHandleGivesAShortRead) {
   ASSERT_EQ(posix_env().open(path, Env::Mode::kCreate, f), 0);
   std::vector<std::uint8_t> file = pattern(4 * 4096, 5);
   ASSERT_EQ(f->write(0, file.data(), file.size()), 0);
+  read_until_mapped(*f);
   std::size_t got = 0;
   EXPECT_EQ(read_at(*f, 12288, 181, got), slice(file, 12288, 181));
 
@@ -106,26 +115,33 @@ TEST(MappedRead, AFileCutShortBehindTheHandleGivesAShortRead) {
 // The same through the store: the records past the cut give code 36.
 TEST(MappedRead, ARecordFileCutShortWhileOpenGivesInvalidDataFile) {
   testing_support::TempDir dir;
+  set_durable(false);
   STAFFER.create();
   ASSERT_EQ(error_code(), 0);
-  for (int i = 0; i < 200; ++i) {
+  constexpr Position kRecords = 2000;  // 91 pages of 22 slots
+  for (Position i = 1; i <= kRecords; ++i) {
     std::memset(STAFFER.buffer(), ' ', STAFFER.record_length());
-    STF.LAST = "LAST" + std::to_string(1000 + i);
+    STF.LAST = "L" + std::to_string(1000000 + i);
     STAFFER.add();
     ASSERT_EQ(error_code(), 0);
   }
   STAFFER.close();
+  set_durable(true);
   STAFFER.open();
   ASSERT_EQ(error_code(), 0);
-  STAFFER.get(Position{150});
-  ASSERT_EQ(error_code(), 0);
-  EXPECT_EQ(std::string(STF.LAST.bytes, 8), "LAST1149");
+  // One record a page: enough reads of the file for it to be mapped.
+  for (Position p = 1; p <= kRecords; p += 22) {
+    STAFFER.get(p);
+    ASSERT_EQ(error_code(), 0);
+    ASSERT_EQ(std::string(STF.LAST.bytes, 8), "L" + std::to_string(1000000 + p));
+  }
 
   ASSERT_EQ(::truncate(dir.file("STAFFER.DAT").c_str(), 8192), 0);
-  STAFFER.get(Position{180});
+  STAFFER.get(Position{1990});
   EXPECT_EQ(error_code(), err::kInvalidDataFile);
   STAFFER.get(Position{3});
   EXPECT_EQ(error_code(), 0);
+  EXPECT_EQ(std::string(STF.LAST.bytes, 8), "L1000003");
   STAFFER.close();
 }
 
@@ -140,7 +156,10 @@ TEST(MappedReadDeathTest, ABusErrorOutsideAReadIsNotSwallowed) {
     if (posix_env().open(dir.file("B.DAT").string(), Env::Mode::kCreate, f) != 0) _exit(2);
     std::vector<std::uint8_t> bytes = pattern(4096, 6);
     std::size_t got = 0;
-    if (f->write(0, bytes.data(), bytes.size()) != 0 || f->read(10, bytes.data(), 100, got) != 0) _exit(3);
+    if (f->write(0, bytes.data(), bytes.size()) != 0) _exit(3);
+    for (int i = 0; i < 100 && !f->cheap_reads(); ++i)
+      if (f->read(10, bytes.data(), 100, got) != 0) _exit(4);
+    if (!f->cheap_reads()) _exit(5);
   };
   EXPECT_EXIT(
       {
