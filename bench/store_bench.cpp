@@ -12,8 +12,9 @@
 // keys), with one index per store key and a 2 MiB page cache.
 //
 // Every measurement runs in a child process of its own, so that the peak
-// resident memory of one side (getrusage of the child) is not mixed with the
-// other's, and a crash of either side is reported instead of ending the run.
+// resident memory of one side (getrusage of the child, and the private part
+// of it, sampled by the child) is not mixed with the other's, and a crash of
+// either side is reported instead of ending the run.
 // The two sides alternate (ours first on even rounds, SQLite first on odd
 // ones); each line gives the median of the rounds. Both sides must read the
 // same records in the same order: a difference in the count or checksum of
