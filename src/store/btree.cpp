@@ -172,15 +172,7 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
 int KeyTree::write_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) seal_page(pages[i]);
   const std::uint64_t at = std::uint64_t{first} * kPageSize;
-  int rc;
-  if (count == 1) {
-    rc = file_->write(at, pages[0], kPageSize);
-  } else {
-    staging_.resize(std::size_t{count} * kPageSize);
-    for (std::uint32_t i = 0; i < count; ++i)
-      std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
-    rc = file_->write(at, staging_.data(), staging_.size());
-  }
+  int rc = write_page_run(*file_, at, pages, count, std::size_t{count} * kPageSize, staging_);
   if (rc == err::kOk) file_size_ = std::max(file_size_, at + std::uint64_t{count} * kPageSize);
   return rc;
 }
@@ -347,23 +339,13 @@ int KeyTree::lower_bound(const std::uint8_t* probe, Iter& it) {
   return err::kOk;
 }
 
-int KeyTree::first(Iter& it) {
-  it = Iter{};
-  if (!root_) return err::kOk;
-  std::uint32_t page = root_;
-  PageRef ref;
-  for (std::uint32_t level = height_; level > 1; --level) {
-    if (int rc = fetch(page, ref)) return rc;
-    if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
-    page = get32(ref.data() + kPageHeader);
-  }
-  if (int rc = fetch(page, ref)) return rc;
-  if (kind_of(ref.data()) != kPageLeaf || count_of(ref.data()) == 0) return err::kInvalidKeyFile;
-  it = Iter{page, 0};
-  return err::kOk;
-}
+int KeyTree::first(Iter& it) { return end_entry(false, it); }
 
-int KeyTree::last(Iter& it) {
+int KeyTree::last(Iter& it) { return end_entry(true, it); }
+
+// The first (last) entry: down the first (last) child of every interior
+// page to a leaf.
+int KeyTree::end_entry(bool at_last, Iter& it) {
   it = Iter{};
   if (!root_) return err::kOk;
   std::uint32_t page = root_;
@@ -371,63 +353,43 @@ int KeyTree::last(Iter& it) {
   for (std::uint32_t level = height_; level > 1; --level) {
     if (int rc = fetch(page, ref)) return rc;
     if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
-    std::uint32_t n = count_of(ref.data());
-    page = get32(ref.data() + kPageHeader + (n - 1) * (entry_length_ + 4));
+    const std::uint32_t cell = at_last ? count_of(ref.data()) - 1 : 0;
+    page = get32(ref.data() + kPageHeader + cell * (entry_length_ + 4));
   }
   if (int rc = fetch(page, ref)) return rc;
   std::uint32_t n = count_of(ref.data());
   if (kind_of(ref.data()) != kPageLeaf || n == 0) return err::kInvalidKeyFile;
-  it = Iter{page, static_cast<int>(n - 1)};
+  it = Iter{page, at_last ? static_cast<int>(n - 1) : 0};
   return err::kOk;
 }
 
-int KeyTree::next(Iter& it) {
-  std::uint32_t moved = 0;
-  Iter at = it;
-  if (int rc = advance(at, 1, moved)) return rc;
-  it = moved ? at : Iter{};
-  return err::kOk;
-}
+int KeyTree::next(Iter& it) { return step(it, true); }
 
 int KeyTree::prev(Iter& it) {
   if (!it.valid()) return last(it);
+  return step(it, false);
+}
+
+// One entry on or back; invalid when there is none.
+int KeyTree::step(Iter& it, bool forward) {
   std::uint32_t moved = 0;
   Iter at = it;
-  if (int rc = retreat(at, 1, moved)) return rc;
+  if (int rc = walk(at, 1, forward, moved)) return rc;
   it = moved ? at : Iter{};
   return err::kOk;
 }
 
 int KeyTree::advance(Iter& it, std::uint32_t count, std::uint32_t& moved) {
-  moved = 0;
-  PageRef ref;
-  if (int rc = fetch(it.page, ref)) return rc;
-  if (kind_of(ref.data()) != kPageLeaf) return err::kInvalidKeyFile;
-  while (count > 0) {
-    std::uint32_t n = count_of(ref.data());
-    if (it.index < 0 || static_cast<std::uint32_t>(it.index) >= n) return err::kInvalidKeyFile;
-    std::uint32_t room = n - 1 - static_cast<std::uint32_t>(it.index);
-    if (count <= room) {
-      it.index += static_cast<int>(count);
-      moved += count;
-      return err::kOk;
-    }
-    it.index = static_cast<int>(n - 1);
-    moved += room;
-    count -= room;
-    std::uint32_t next = next_of(ref.data());
-    if (!next) return err::kOk;
-    PageRef n2;
-    if (int rc = step_to_leaf(it.page, next, true, n2)) return rc;
-    it = Iter{next, 0};
-    ++moved;
-    --count;
-    ref.take(n2);
-  }
-  return err::kOk;
+  return walk(it, count, true, moved);
 }
 
 int KeyTree::retreat(Iter& it, std::uint32_t count, std::uint32_t& moved) {
+  return walk(it, count, false, moved);
+}
+
+// Over up to count entries forward (back), a leaf at a time along the leaf
+// chain, stopping on the last (first) entry.
+int KeyTree::walk(Iter& it, std::uint32_t count, bool forward, std::uint32_t& moved) {
   moved = 0;
   PageRef ref;
   if (int rc = fetch(it.page, ref)) return rc;
@@ -435,23 +397,24 @@ int KeyTree::retreat(Iter& it, std::uint32_t count, std::uint32_t& moved) {
   while (count > 0) {
     std::uint32_t n = count_of(ref.data());
     if (it.index < 0 || static_cast<std::uint32_t>(it.index) >= n) return err::kInvalidKeyFile;
-    std::uint32_t room = static_cast<std::uint32_t>(it.index);
+    const std::uint32_t index = static_cast<std::uint32_t>(it.index);
+    std::uint32_t room = forward ? n - 1 - index : index;  // entries left in this leaf
     if (count <= room) {
-      it.index -= static_cast<int>(count);
+      it.index += forward ? static_cast<int>(count) : -static_cast<int>(count);
       moved += count;
       return err::kOk;
     }
-    it.index = 0;
+    it.index = forward ? static_cast<int>(n - 1) : 0;
     moved += room;
     count -= room;
-    std::uint32_t prev = prev_of(ref.data());
-    if (!prev) return err::kOk;
-    PageRef p2;
-    if (int rc = step_to_leaf(it.page, prev, false, p2)) return rc;
-    it = Iter{prev, static_cast<int>(count_of(p2.data()) - 1)};
+    std::uint32_t to = forward ? next_of(ref.data()) : prev_of(ref.data());
+    if (!to) return err::kOk;
+    PageRef other;
+    if (int rc = step_to_leaf(it.page, to, forward, other)) return rc;
+    it = Iter{to, forward ? 0 : static_cast<int>(count_of(other.data()) - 1)};
     ++moved;
     --count;
-    ref.take(p2);
+    ref.take(other);
   }
   return err::kOk;
 }

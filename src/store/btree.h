@@ -96,6 +96,9 @@ class KeyTree : private PageCache::Owner {
   int leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int child_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref);
+  int end_entry(bool at_last, Iter& it);
+  int step(Iter& it, bool forward);
+  int walk(Iter& it, std::uint32_t count, bool forward, std::uint32_t& moved);
   struct Path;
   // Walks from the root to the leaf where `probe` belongs (its page number in
   // leaf_page), noting the way in `path` when one is given.

@@ -97,6 +97,7 @@ class FileImpl {
   int open_keys();
   int rebuild_keys();
   void drop_handles();
+  int finish_open(int rc);
 
   // Slots: slots_per_page_ to a data page, none crossing a page's end.
   std::uint32_t page_of(Position slot) const { return 1 + (slot - 1) / slots_per_page_; }

@@ -1,11 +1,22 @@
 #include "store/page_cache.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "store/env.h"
 #include "store/format.h"
 #include "store/store.h"
 
 namespace store {
+
+int write_page_run(EnvFile& file, std::uint64_t at, std::uint8_t* const* pages,
+                   std::uint32_t count, std::size_t length, std::vector<std::uint8_t>& staging) {
+  if (count == 1) return file.write(at, pages[0], length);
+  staging.resize(std::size_t{count} * format::kPageSize);
+  for (std::uint32_t i = 0; i < count; ++i)
+    std::memcpy(staging.data() + std::size_t{i} * format::kPageSize, pages[i], format::kPageSize);
+  return file.write(at, staging.data(), length);
+}
 
 PageCache::PageCache(std::size_t capacity) : capacity_(capacity < 8 ? 8 : capacity) {
   frames_.reserve(std::min<std::size_t>(capacity_, 1024));

@@ -16,6 +16,14 @@
 
 namespace store {
 
+class EnvFile;
+
+// Writes the first `length` bytes of a run of `count` consecutive pages to
+// the file at `at`, in one write: the page itself when there is one, else the
+// pages gathered in `staging`. The owners' write_pages use it.
+int write_page_run(EnvFile& file, std::uint64_t at, std::uint8_t* const* pages,
+                   std::uint32_t count, std::size_t length, std::vector<std::uint8_t>& staging);
+
 class PageCache {
  public:
   // The part of a file whose pages are cached.

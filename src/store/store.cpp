@@ -250,16 +250,7 @@ int FileImpl::write_data_pages(std::uint32_t first, std::uint8_t* const* pages,
   if (at >= end) return err::kOk;  // no slot in use there
   const std::size_t length =
       static_cast<std::size_t>(std::min<std::uint64_t>(end - at, std::uint64_t{count} * kPageSize));
-  int rc;
-  if (count == 1) {
-    rc = data_->write(at, pages[0], length);
-  } else {
-    staging_.resize(std::size_t{count} * kPageSize);
-    for (std::uint32_t i = 0; i < count; ++i)
-      std::memcpy(staging_.data() + std::size_t{i} * kPageSize, pages[i], kPageSize);
-    rc = data_->write(at, staging_.data(), length);
-  }
-  if (rc) return rc;
+  if (int rc = write_page_run(*data_, at, pages, count, length, staging_)) return rc;
   data_size_ = std::max(data_size_, at + length);
   return err::kOk;
 }
@@ -495,6 +486,12 @@ int FileImpl::open() {
   int rc = open_data(recovered);
   if (rc == err::kOk && recovered) rc = err::kKeyFileMustBeRebuilt;
   if (rc == err::kOk) rc = open_keys();
+  return finish_open(rc);
+}
+
+// The end of an open or a rebuild: after a failure nothing stays open; else
+// the file is open in record order from the start, no record current.
+int FileImpl::finish_open(int rc) {
   if (rc) {
     drop_handles();
     return rc;
@@ -561,15 +558,7 @@ int FileImpl::build() {
   }
   int rc = rebuild_keys();
   if (rc == err::kOk) rc = open_keys();
-  if (rc) {
-    drop_handles();
-    return rc;
-  }
-  open_ = true;
-  order_ = -1;
-  pos_ = ReadPos{};
-  current_ = 0;
-  return err::kOk;
+  return finish_open(rc);
 }
 
 int FileImpl::close() {
