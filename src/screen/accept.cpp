@@ -338,6 +338,26 @@ struct EntryModes {
   bool old_num_lock = false;
 };
 
+// Left, Right and Home over the cursor positions 0 to end (just past the
+// last character or digit); false for any other key.
+bool move_cursor(int k, int& pos, int end) {
+  switch (k) {
+    case key::kLeft:
+      if (pos == 0) beep();
+      else --pos;
+      return true;
+    case key::kRight:
+      if (pos >= end) beep();
+      else ++pos;
+      return true;
+    case key::kHome:
+      pos = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Text pictures: the keys of the entry table. Returns false for a key that
 // is not an editing key of the field.
 bool edit_text(const FieldDef& f, std::string& t, int& pos, int k) {
@@ -362,6 +382,7 @@ bool edit_text(const FieldDef& f, std::string& t, int& pos, int k) {
     }
     return true;
   }
+  if (move_cursor(k, pos, width)) return true;
   switch (k) {
     case key::kBackspace:
       if (pos == 0) break;
@@ -388,17 +409,6 @@ bool edit_text(const FieldDef& f, std::string& t, int& pos, int k) {
       } else {
         beep();
       }
-      break;
-    case key::kLeft:
-      if (pos == 0) beep();
-      else --pos;
-      break;
-    case key::kRight:
-      if (pos >= width) beep();
-      else ++pos;
-      break;
-    case key::kHome:
-      pos = 0;
       break;
     case key::kEnd: {
       std::size_t last = t.find_last_not_of(' ');
@@ -443,6 +453,7 @@ bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, in
     else digit(pos++) = static_cast<char>(k);
     return true;
   }
+  if (move_cursor(k, pos, count)) return true;
   switch (k) {
     case key::kBackspace:
       if (pos > 0) digit(--pos) = fill;
@@ -454,17 +465,6 @@ bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, in
       }
       for (int i = pos; i + 1 < count; ++i) digit(i) = digit(i + 1);
       digit(count - 1) = fill;
-      break;
-    case key::kLeft:
-      if (pos == 0) beep();
-      else --pos;
-      break;
-    case key::kRight:
-      if (pos >= count) beep();
-      else ++pos;
-      break;
-    case key::kHome:
-      pos = 0;
       break;
     case key::kEnd: {
       int last = -1;

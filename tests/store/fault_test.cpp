@@ -16,11 +16,6 @@ using namespace store_model;
 
 namespace {
 
-bool stress() {
-  const char* s = std::getenv("HOLLOW_STRESS");
-  return s && *s && *s != '0';
-}
-
 // The store on a fault-injecting file system for one test.
 class FaultTest : public ::testing::Test {
  protected:
@@ -69,12 +64,7 @@ TEST_F(FaultTest, FailuresThenPowerLossLeaveEachChangeWholeOrAbsent) {
     ASSERT_EQ(error_code(), 0);
     Records model;
     int warmup = static_cast<int>(rng() % 40);
-    for (int i = 0; i < warmup; ++i) {
-      Change c = plan(rng, model);
-      Position added = 0;
-      ASSERT_EQ(perform(c, added), 0) << error_text();
-      commit(c, added, model);
-    }
+    ASSERT_NO_FATAL_FAILURE(change(rng, model, warmup));
     // Arm one fault, then change until a change fails.
     int code = rng() % 2 ? err::kWriteFault : err::kDiskFull;
     if (rng() % 2) env.fail_write(1 + rng() % 12, code, rng() % 2);
@@ -117,12 +107,7 @@ TEST_F(FaultTest, WriteRefusedBeforeTheCommitLeavesTheFileUsable) {
   CAMPER.create();
   std::mt19937 rng(3);
   Records model;
-  for (int i = 0; i < 5; ++i) {
-    Change c = plan(rng, model);
-    Position added;
-    ASSERT_EQ(perform(c, added), 0);
-    commit(c, added, model);
-  }
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 5));
   // The first write of an add is its log record: refused, nothing committed.
   env_.fail_write(1, err::kDiskFull);
   Change c = plan(rng, model);
@@ -146,12 +131,7 @@ TEST_F(FaultTest, FailedSyncIsNotRetriedAndRecoveryHappensAtTheNextOpen) {
   CAMPER.create();
   std::mt19937 rng(4);
   Records model;
-  for (int i = 0; i < 5; ++i) {
-    Change c = plan(rng, model);
-    Position added;
-    ASSERT_EQ(perform(c, added), 0);
-    commit(c, added, model);
-  }
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 5));
   env_.fail_sync(1, err::kWriteFault);  // this sync only
   Change c = plan(rng, model);
   Position added;
@@ -174,22 +154,12 @@ TEST_F(FaultTest, OneSyncPerDurableChangeAndNoneWithoutDurability) {
   std::mt19937 rng(5);
   Records model;
   std::uint64_t syncs = env_.syncs();
-  for (int i = 0; i < 50; ++i) {
-    Change c = plan(rng, model);
-    Position added;
-    ASSERT_EQ(perform(c, added), 0);
-    commit(c, added, model);
-  }
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 50));
   EXPECT_EQ(env_.syncs() - syncs, 50u);
 
   set_durable(false);
   syncs = env_.syncs();
-  for (int i = 0; i < 50; ++i) {
-    Change c = plan(rng, model);
-    Position added;
-    ASSERT_EQ(perform(c, added), 0);
-    commit(c, added, model);
-  }
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 50));
   EXPECT_EQ(env_.syncs(), syncs);
   // Nor does close; everything written reaches the system, so the program
   // being killed now loses nothing.
@@ -212,10 +182,7 @@ TEST_F(FaultTest, CreatedFileAndAcknowledgedAddSurvivePowerLoss) {
 
   std::mt19937 rng(6);
   Records model;
-  Change c = plan(rng, model);
-  Position added;
-  ASSERT_EQ(perform(c, added), 0);
-  commit(c, added, model);
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 1));
   env_.crash(FaultEnv::Crash::kDropUnsynced);
   close_all();
   // The keys were changed since the last checkpoint: 46, then rebuilt.
@@ -224,16 +191,6 @@ TEST_F(FaultTest, CreatedFileAndAcknowledgedAddSurvivePowerLoss) {
   CAMPER.build();
   ASSERT_EQ(error_code(), 0);
   EXPECT_TRUE(matches(CAMPER, model));
-}
-
-// Records a plan of changes on CAMPER into the model, n changes.
-void change(std::mt19937& rng, Records& model, int n) {
-  for (int i = 0; i < n; ++i) {
-    Change c = plan(rng, model);
-    Position added = 0;
-    ASSERT_EQ(perform(c, added), 0) << error_text();
-    commit(c, added, model);
-  }
 }
 
 // A key rebuild stopped by a failing write at any point, then the program
@@ -269,7 +226,7 @@ TEST_F(FaultTest, RebuildCutShortLeavesKeysThatOpenAsOutOfDate) {
       SCOPED_TRACE("failing write " + std::to_string(n));
       CAMPER.open();
       ASSERT_EQ(error_code(), 0) << error_text();
-      change(rng, model, 20);
+      ASSERT_NO_FATAL_FAILURE(change(rng, model, 20));
       if (HasFatalFailure()) return;
       // Every other time the file stays open with these changes since its
       // last checkpoint, which the rebuild writes out first.

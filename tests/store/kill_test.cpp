@@ -22,11 +22,6 @@ using namespace store_model;
 
 namespace {
 
-bool stress() {
-  const char* s = std::getenv("HOLLOW_STRESS");
-  return s && *s && *s != '0';
-}
-
 // The child: opens (rebuilding keys when asked), then makes planned changes
 // until killed, writing each done change's new position to the pipe.
 [[noreturn]] void child(unsigned seed, Records model, int out, bool durable_run, bool small) {

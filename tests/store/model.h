@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -154,6 +155,23 @@ inline void commit(const Change& c, store::Position added, Records& model) {
   if (c.kind == Change::kAdd) model[added] = c.image;
   else if (c.kind == Change::kPut) model[c.position] = c.image;
   else model.erase(c.position);
+}
+
+// Makes n planned changes on CAMPER, each of which must succeed, and
+// records them in the model.
+inline void change(std::mt19937& rng, Records& model, int n) {
+  for (int i = 0; i < n; ++i) {
+    Change c = plan(rng, model);
+    store::Position added = 0;
+    ASSERT_EQ(perform(c, added), 0) << store::error_text();
+    commit(c, added, model);
+  }
+}
+
+// HOLLOW_STRESS set (and not 0): the long runs of the crash and fault tests.
+inline bool stress() {
+  const char* s = std::getenv("HOLLOW_STRESS");
+  return s && *s && *s != '0';
 }
 
 // The records of the open file, read in record order.
