@@ -5,76 +5,17 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
+
+#include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-// Runs a shell command; its standard output, and its exit status.
-std::string run(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-  const int rc = ::pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class Tmux {
- public:
-  Tmux() : socket_("hollow-e2e-" + std::to_string(::getpid())) {}
-  ~Tmux() { run(base() + " kill-server 2>/dev/null"); }
-
-  bool start(const fs::path& dir, const std::string& command) {
-    int status = 0;
-    run(base() + " -f /dev/null new-session -d -x 80 -y 25 -c " + quote(dir.string()) + " " +
-            quote(command) + " 2>&1",
-        &status);
-    return status == 0;
-  }
-  std::string screen(bool with_attributes = false) {
-    return run(base() + " capture-pane -p " + (with_attributes ? "-e " : "") + "-t 0 2>/dev/null");
-  }
-  std::string query(const std::string& format) {
-    return run(base() + " display-message -p -t 0 " + quote(format) + " 2>/dev/null");
-  }
-  void keys(const std::string& names) { run(base() + " send-keys -t 0 " + names); }
-
-  // Polls the pane until the condition holds, for at most 10 seconds.
-  bool wait_for(const std::function<bool(const std::string&)>& ok) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (ok(screen())) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  bool wait_for_text(const std::string& text) {
-    return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; });
-  }
-
- private:
-  std::string base() const { return "tmux -L " + socket_; }
-  std::string socket_;
-};
+using testing_support::shell_quote;
+using testing_support::Tmux;
 
 // The line of a captured pane (1-based).
 std::string line_of(const std::string& pane, int n) {
@@ -88,7 +29,7 @@ std::string line_of(const std::string& pane, int n) {
 }
 
 TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
   ASSERT_TRUE(fs::exists(program)) << program;
 
@@ -98,14 +39,16 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
 
   // The shell reports the exit status and the terminal's line settings once
   // the program has ended, then keeps the pane open to be looked at.
-  const std::string command = quote(program.string()) +
+  const std::string command = shell_quote(program.string()) +
                               "; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | "
                               "grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60";
-  Tmux tmux;
-  ASSERT_TRUE(tmux.start(dir, command));
+  Tmux tmux("hollow-e2e-" + std::to_string(::getpid()));
+  ASSERT_TRUE(tmux.cmd("new-session -d -s t -x 80 -y 25 -c " + shell_quote(dir.string()) + " " +
+                       shell_quote(command))
+                  .ok());
 
-  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.screen();
-  const std::string menu = tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+  const std::string menu = tmux.capture();
   EXPECT_EQ(line_of(menu, 1).substr(0, 3), "╔") << menu;
   EXPECT_NE(line_of(menu, 12).find("Enter  Applications  Info"), std::string::npos) << menu;
   EXPECT_NE(line_of(menu, 18).find("Quit"), std::string::npos) << menu;
@@ -115,7 +58,7 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   // The colours: white on blue from the frame on, yellow for the welcome
   // text, and the highlighted first item on black. (The pane capture sends
   // an attribute only where it changes.)
-  const std::string coloured = tmux.screen(true);
+  const std::string coloured = tmux.capture(true);
   EXPECT_NE(line_of(coloured, 1).find("\x1b[44m"), std::string::npos) << line_of(coloured, 1);
   EXPECT_NE(line_of(coloured, 5).find("\x1b[93m"), std::string::npos) << line_of(coloured, 5);
   const std::string item_row = line_of(coloured, 12);
@@ -128,18 +71,18 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   tmux.keys("r Enter");
   ASSERT_TRUE(tmux.wait_for([](const std::string& s) {
     return line_of(s, 2).find("Reports Menu") != std::string::npos;
-  })) << tmux.screen();
-  EXPECT_NE(line_of(tmux.screen(), 8).find("Medical Reports"), std::string::npos);
+  })) << tmux.capture();
+  EXPECT_NE(line_of(tmux.capture(), 8).find("Medical Reports"), std::string::npos);
 
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for([](const std::string& s) {
     return line_of(s, 2).find("Reports Menu") == std::string::npos &&
            s.find("Welcome to Hollowfield") != std::string::npos;
-  })) << tmux.screen();
+  })) << tmux.capture();
 
   tmux.keys("Escape");
-  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
-  const std::string after = tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
+  const std::string after = tmux.capture();
   EXPECT_NE(after.find("EXIT=0"), std::string::npos) << after;
   EXPECT_EQ(after.find("Welcome to Hollowfield"), std::string::npos) << "the menu is left behind";
   EXPECT_NE(after.find("icanon echo"), std::string::npos) << "line settings restored:\n" << after;

@@ -16,33 +16,14 @@
 
 #include "screen/cp437.h"
 #include "support/temp_dir.h"
+#include "support/tmux.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The output of a shell command, and whether it succeeded.
-struct Run {
-  std::string out;
-  bool ok = false;
-};
-
-Run run(const std::string& command) {
-  Run r;
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.ok = pclose(p) == 0;
-  return r;
-}
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testing_support::shell_quote;
+using testing_support::Tmux;
 
 // One cell of the pane as capture-pane -e shows it.
 struct PaneCell {
@@ -119,31 +100,6 @@ std::vector<std::vector<PaneCell>> parse_capture(const std::string& text) {
 // PC colour number to the ANSI colour number terminals use.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-class Tmux {
- public:
-  explicit Tmux(std::string socket) : socket_(std::move(socket)) {}
-  ~Tmux() { run(tmux() + " kill-server"); }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-
-  Run cmd(const std::string& args) const { return run(tmux() + " " + args); }
-  std::string capture(bool colours) const {
-    return cmd(std::string("capture-pane -p -N ") + (colours ? "-e " : "") + "-t t").out;
-  }
-  // Waits, at most `limit`, until the pane shows `text`.
-  bool wait_for(const std::string& text, std::chrono::milliseconds limit = 10000ms) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (capture(false).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-  void keys(const std::string& names) const { cmd("send-keys -t t " + names); }
-
- private:
-  std::string socket_;
-};
-
 struct PaneSize {
   const char* term;  // the pane's TERM
   int cols, rows;
@@ -153,21 +109,21 @@ struct PaneSize {
 class TmuxTest : public testing::TestWithParam<PaneSize> {};
 
 TEST_P(TmuxTest, ProgramOnTheRealTerminal) {
-  if (!run("tmux -V").ok) GTEST_SKIP() << "tmux is not installed";
+  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
   const PaneSize& size = GetParam();
   testing_support::TempDir dir;
   const std::string before = (dir.path() / "stty.before").string();
   const std::string after = (dir.path() / "stty.after").string();
   const std::string errors = (dir.path() / "demo.err").string();
-  const std::string script = "stty -g > " + quoted(before) + "; printf 'BEFORE\\n'; " + quoted(HOLLOW_TERMINAL_DEMO) +
-                             " 2>" + quoted(errors) + "; echo \"EXIT $?\"; stty -g > " + quoted(after) +
+  const std::string script = "stty -g > " + shell_quote(before) + "; printf 'BEFORE\\n'; " + shell_quote(HOLLOW_TERMINAL_DEMO) +
+                             " 2>" + shell_quote(errors) + "; echo \"EXIT $?\"; stty -g > " + shell_quote(after) +
                              "; sleep 60";
   Tmux tmux("hollow-term-" + std::to_string(getpid()) + "-" + std::to_string(size.cols));
   ASSERT_TRUE(tmux.cmd(std::string("start-server \\; set -s extended-keys on \\; set -g default-terminal ") +
                        size.term + " \\; new-session -d -s t -x " + std::to_string(size.cols) + " -y " +
-                       std::to_string(size.rows) + " " + quoted("sh -c " + quoted(script)))
-                  .ok);
-  ASSERT_TRUE(tmux.wait_for("Hollowfield")) << tmux.capture(false);
+                       std::to_string(size.rows) + " " + shell_quote("sh -c " + shell_quote(script)))
+                  .ok());
+  ASSERT_TRUE(tmux.wait_for_text("Hollowfield")) << tmux.capture(false);
 
   // The cell at a display row and column (1-based) must show `text` in PC
   // attribute `attr`.
@@ -215,15 +171,15 @@ TEST_P(TmuxTest, ProgramOnTheRealTerminal) {
 
   // Keys that end the menu's input reach it as their codes.
   tmux.keys("C-Enter");
-  EXPECT_TRUE(tmux.wait_for("Keys: 280")) << tmux.capture(false);
+  EXPECT_TRUE(tmux.wait_for_text("Keys: 280")) << tmux.capture(false);
   tmux.keys("Escape");
-  EXPECT_TRUE(tmux.wait_for("Keys: 280 256")) << tmux.capture(false);
+  EXPECT_TRUE(tmux.wait_for_text("Keys: 280 256")) << tmux.capture(false);
   tmux.keys("F2 C-Escape F3 KPEnter");
-  EXPECT_TRUE(tmux.wait_for("Keys: 280 256 280 279 279 257")) << tmux.capture(false);
+  EXPECT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257")) << tmux.capture(false);
 
   // A letter moves the highlight.
   tmux.keys("q");
-  ASSERT_TRUE(tmux.wait_for("Keys: 280 256 280 279 279 257"));
+  ASSERT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257"));
   auto quit_blinks = [&] {
     const auto rows = parse_capture(tmux.capture(true));
     return rows.size() > 9 && rows[9].size() > 23 && rows[9][23].blink;
@@ -241,10 +197,10 @@ TEST_P(TmuxTest, ProgramOnTheRealTerminal) {
 
   // The stop message, and its Esc ends the program.
   tmux.keys("Enter");
-  EXPECT_TRUE(tmux.wait_for("'DEMO STOP'")) << tmux.capture(false);
-  EXPECT_TRUE(tmux.wait_for("Press Esc to quit program, Enter to continue"));
+  EXPECT_TRUE(tmux.wait_for_text("'DEMO STOP'")) << tmux.capture(false);
+  EXPECT_TRUE(tmux.wait_for_text("Press Esc to quit program, Enter to continue"));
   tmux.keys("Escape");
-  ASSERT_TRUE(tmux.wait_for("EXIT 1")) << tmux.capture(false);
+  ASSERT_TRUE(tmux.wait_for_text("EXIT 1")) << tmux.capture(false);
 
   const std::string screen = tmux.capture(false);
   EXPECT_NE(screen.find("BEFORE"), std::string::npos);

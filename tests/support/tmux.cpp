@@ -1,0 +1,59 @@
+#include "support/tmux.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace testing_support {
+
+CommandRun run_command(const std::string& command) {
+  CommandRun r;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  r.status = ::pclose(p);
+  return r;
+}
+
+std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool tmux_installed() { return run_command("tmux -V 2>/dev/null").ok(); }
+
+Tmux::Tmux(std::string socket) : socket_(std::move(socket)) {}
+
+Tmux::~Tmux() { cmd("kill-server"); }
+
+CommandRun Tmux::cmd(const std::string& args) const {
+  return run_command("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
+}
+
+std::string Tmux::capture(bool colours) const {
+  return cmd(std::string("capture-pane -p -N ") + (colours ? "-e " : "") + "-t t").out;
+}
+
+std::string Tmux::query(const std::string& format) const {
+  return cmd("display-message -p -t t " + shell_quote(format)).out;
+}
+
+void Tmux::keys(const std::string& names) const { cmd("send-keys -t t " + names); }
+
+bool Tmux::wait_for(const std::function<bool(const std::string&)>& ok,
+                    std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ok(capture())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool Tmux::wait_for_text(const std::string& text, std::chrono::milliseconds limit) const {
+  return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit);
+}
+
+}  // namespace testing_support

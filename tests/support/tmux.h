@@ -1,0 +1,52 @@
+// A tmux server of a test's own, for running a program on a real terminal:
+// start a session "t" in it, send keys, read the pane back (with its
+// colours when asked) and wait for what it shows. The server goes with the
+// object.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// A shell command's standard output and exit status.
+struct CommandRun {
+  std::string out;
+  int status = -1;
+  bool ok() const { return status == 0; }
+};
+CommandRun run_command(const std::string& command);
+
+// s as one word for the shell.
+std::string shell_quote(const std::string& s);
+
+bool tmux_installed();
+
+class Tmux {
+ public:
+  explicit Tmux(std::string socket);
+  ~Tmux();
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // Runs a tmux command (its arguments) on this server; its error output is
+  // dropped.
+  CommandRun cmd(const std::string& args) const;
+  // The pane of session "t", its trailing blanks kept; with the colours as
+  // escape sequences when asked.
+  std::string capture(bool colours = false) const;
+  // A format of the pane ("#{alternate_on}") as tmux expands it.
+  std::string query(const std::string& format) const;
+  void keys(const std::string& names) const;
+  // Polls the pane until the condition holds, for at most `limit`.
+  bool wait_for(const std::function<bool(const std::string&)>& ok,
+                std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  bool wait_for_text(const std::string& text,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+ private:
+  std::string socket_;
+};
+
+}  // namespace testing_support
