@@ -62,8 +62,8 @@ class FileImpl {
   void set_order(int key, bool from_buffer);
   int next();
   int previous();
-  int end_of_file(bool& at_end);
-  int beginning_of_file(bool& at_beginning);
+  // end_of_file() (forward) and beginning_of_file().
+  int at_edge(bool forward, bool& at);
   int skip(long count);
   int get(int key);
   int get(Position position);

@@ -878,33 +878,20 @@ int FileImpl::read_step(bool forward) {
   return read_entry_record(it);
 }
 
-int FileImpl::end_of_file(bool& at_end) {
-  at_end = true;
+// Whether no entry (record) follows the reading position, forward, or
+// precedes it.
+int FileImpl::at_edge(bool forward, bool& at) {
+  at = true;
   if (!open_) return err::kFileNotOpen;
   if (order_ < 0) {
     Position slot = 0;
-    int rc = slot_step_from(true, slot);
-    at_end = slot == 0;
+    int rc = slot_step_from(forward, slot);
+    at = slot == 0;
     return rc;
   }
   KeyTree::Iter it;
-  int rc = step_from(true, it);
-  at_end = !it.valid();
-  return rc;
-}
-
-int FileImpl::beginning_of_file(bool& at_beginning) {
-  at_beginning = true;
-  if (!open_) return err::kFileNotOpen;
-  if (order_ < 0) {
-    Position slot = 0;
-    int rc = slot_step_from(false, slot);
-    at_beginning = slot == 0;
-    return rc;
-  }
-  KeyTree::Iter it;
-  int rc = step_from(false, it);
-  at_beginning = !it.valid();
+  int rc = step_from(forward, it);
+  at = !it.valid();
   return rc;
 }
 
@@ -1056,12 +1043,12 @@ void File::next() { set_outcome(impl_->next()); }
 void File::previous() { set_outcome(impl_->previous()); }
 bool File::end_of_file() const {
   bool at = true;
-  set_outcome(impl_->end_of_file(at));
+  set_outcome(impl_->at_edge(true, at));
   return at;
 }
 bool File::beginning_of_file() const {
   bool at = true;
-  set_outcome(impl_->beginning_of_file(at));
+  set_outcome(impl_->at_edge(false, at));
   return at;
 }
 void File::skip(long count) { set_outcome(impl_->skip(count)); }

@@ -207,14 +207,7 @@ TEST_F(FaultTest, RebuildCutShortLeavesKeysThatOpenAsOutOfDate) {
     std::mt19937 rng(durable_run ? 31 : 30);
     CAMPER.create();
     Records model;
-    for (int i = 0; i < 600; ++i) {
-      Change c;
-      c.kind = Change::kAdd;
-      c.image = random_camper(rng, i + 1);
-      Position added = 0;
-      ASSERT_EQ(perform(c, added), 0);
-      commit(c, added, model);
-    }
+    ASSERT_NO_FATAL_FAILURE(add_campers(rng, model, 600));
     CAMPER.close();
     std::uint64_t before = env.writes();
     CAMPER.build();
@@ -227,7 +220,6 @@ TEST_F(FaultTest, RebuildCutShortLeavesKeysThatOpenAsOutOfDate) {
       CAMPER.open();
       ASSERT_EQ(error_code(), 0) << error_text();
       ASSERT_NO_FATAL_FAILURE(change(rng, model, 20));
-      if (HasFatalFailure()) return;
       // Every other time the file stays open with these changes since its
       // last checkpoint, which the rebuild writes out first.
       if (n % 2 == 0) CAMPER.close();
@@ -262,14 +254,7 @@ TEST_F(FaultTest, OldLogRecordsPastTheNewOnesAreNeverReplayed) {
     std::mt19937 rng(12);
     CAMPER.create();
     Records model;
-    for (int i = 0; i < 40; ++i) {
-      Change c;
-      c.kind = Change::kAdd;
-      c.image = random_camper(rng, i + 1);
-      Position added = 0;
-      ASSERT_EQ(perform(c, added), 0);
-      commit(c, added, model);
-    }
+    ASSERT_NO_FATAL_FAILURE(add_campers(rng, model, 40));
     CAMPER.close();  // a checkpoint: the log's 40 records are stale
     CAMPER.open();
     ASSERT_EQ(error_code(), 0);

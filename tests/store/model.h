@@ -168,6 +168,19 @@ inline void change(std::mt19937& rng, Records& model, int n) {
   }
 }
 
+// Adds n campers numbered 1 to n, each of which must be taken, and records
+// them in the model.
+inline void add_campers(std::mt19937& rng, Records& model, int n) {
+  for (int i = 0; i < n; ++i) {
+    Change c;
+    c.kind = Change::kAdd;
+    c.image = random_camper(rng, i + 1);
+    store::Position added = 0;
+    ASSERT_EQ(perform(c, added), 0) << store::error_text();
+    commit(c, added, model);
+  }
+}
+
 // HOLLOW_STRESS set (and not 0): the long runs of the crash and fault tests.
 inline bool stress() {
   const char* s = std::getenv("HOLLOW_STRESS");
