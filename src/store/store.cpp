@@ -837,9 +837,8 @@ int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   // Records read in key order lie anywhere in the data file. When it is
   // mapped, the record a few entries on is fetched from memory while this
   // one is read, so that a run of reads waits for memory once, not each.
-  const bool fetch_ahead = data_->cheap_reads();
   Position ahead = 0;
-  if (int rc = fetch_ahead ? tree.entry(it, e, kReadAhead, ahead) : tree.entry(it, e)) return rc;
+  if (int rc = tree.entry(it, e, data_->cheap_reads() ? kReadAhead : 0, ahead)) return rc;
   if (ahead && ahead <= header_.slot_count) data_->prefetch(slot_offset(ahead), slot_size_);
   Position slot = get32be(e + tree.entry_length() - 4);
   bool live = false;
