@@ -5,15 +5,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "forms/forms.h"
-#include "menus/menus.h"
-#include "reports/reports.h"
 #include "screen/backend.h"
-#include "screen/procedures.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
 #include "store/store.h"
-#include "tables/tables.h"
 
 namespace {
 
@@ -40,10 +35,7 @@ int main() {
   screen::at_end_program(restore_terminal);
   screen::at_end_program(store::close_all);
 
-  menus::register_procedures();
-  tables::register_procedures();
-  forms::register_procedures();
-  reports::register_procedures();
+  app::register_procedures();
 
   app::main_procedure();
   screen::end_program(0);

@@ -8,6 +8,10 @@
 
 namespace app {
 
+// Registers every procedure of the program by its name: menus, tables,
+// forms, reports and selection windows.
+void register_procedures();
+
 // Light grey on black, clear screen, help file "HOLLOW.HLP", G_OPENFILES,
 // the screens' own colours again, then TOP. Returns when TOP returns.
 void main_procedure();

@@ -3,7 +3,7 @@
 // schedule and den shelter, when given, are looked up in SCHEDULE and
 // CAMPSIT.
 #include <cstdint>
-#include <iterator>
+#include <span>
 
 #include "forms/forms.h"
 #include "forms/update_form.h"
@@ -113,79 +113,10 @@ constexpr ChoiceItem kMedItems[] = {item(13, 27, "N", kLowerSelect), item(13, 29
 constexpr ChoiceItem kDietItems[] = {item(14, 31, "N", kLowerSelect), item(14, 33, "Y", kLowerSelect)};
 constexpr ChoiceItem kReligionItems[] = {
     item(15, 31, "N", kLowerSelect), item(15, 33, "Y", kLowerSelect)};
-// The delete field shows an empty text and waits for one key.
-constexpr ChoiceItem kDeleteItems[] = {item(20, 66, "", kFrame)};
-
 constexpr std::uint8_t kOver = screen::kOvertype;
 constexpr std::uint8_t kLeft = screen::kLeftJustify;
 constexpr std::uint8_t kNum = screen::kNumLock;
 constexpr std::uint8_t kUpper = screen::kUpper;
-
-constexpr FieldDef kFields[] = {
-    /* 1 */ {.kind = FieldKind::kHidden, .row = 2, .col = 56},
-    /* 2 */ {.kind = FieldKind::kEntry, .row = 4, .col = 23, .help = "NAME", .var = text_var(CPR.FIRST),
-             .picture = pic::text(10), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
-    /* 3 */ {.kind = FieldKind::kEntry, .row = 4, .col = 34, .help = "NAME", .var = text_var(CPR.LAST),
-             .picture = pic::text(15), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
-    /* 4 */ {.kind = FieldKind::kEntry, .row = 4, .col = 55, .help = "PACKNUM", .var = number_var(CPR.PACK),
-             .picture = pic::digits("999"), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kNum},
-    /* 5 */ {.kind = FieldKind::kEntry, .row = 4, .col = 63, .help = "DEN", .var = number_var(CPR.DEN),
-             .picture = pic::digits("99"), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kNum},
-    /* 6 */ {.kind = FieldKind::kEntry, .row = 5, .col = 28, .help = "ADDRESS", .var = text_var(CPR.ADDRESS),
-             .picture = pic::text(35), .attr = kFrame, .select_attr = kUpperSelect,
-             .marks = kOver | kLeft | kNum},
-    /* 7 */ {.kind = FieldKind::kEntry, .row = 6, .col = 24, .help = "ADDRESS", .var = text_var(CPR.CITY),
-             .picture = pic::text(20), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
-    /* 8 */ {.kind = FieldKind::kEntry, .row = 6, .col = 54, .help = "ADDRESS", .var = number_var(CPR.ZIP),
-             .picture = pic::digits("99999-9999"), .attr = kFrame, .select_attr = kUpperSelect,
-             .marks = kOver | kNum},
-    /* 9 */ {.kind = FieldKind::kEntry, .row = 7, .col = 29, .help = "PHONE", .var = number_var(CPR.PHONE),
-             .picture = pic::digits("(999)999-9999"), .attr = kFrame, .select_attr = kUpperSelect,
-             .marks = kOver | kNum},
-    /* 10 */ {.kind = FieldKind::kEntry, .row = 7, .col = 49, .help = "RANK", .var = text_var(CPR.RANK),
-              .picture = pic::text(11), .attr = kFrame, .select_attr = kUpperSelect, .marks = kOver | kLeft},
-    /* 11 */ {.kind = FieldKind::kChoice, .row = 9, .col = 34, .help = "PAID", .var = text_var(CPR.PAID1),
-              .attr = kFrame, .select_attr = kUpperSelect, .items = kPaidItems},
-    // The amount alone starts in the mode last chosen with Ins.
-    /* 12 */ {.kind = FieldKind::kEntry, .row = 9, .col = 51, .help = "PAID", .var = number_var(CPR.AMOUNT),
-              .picture = pic::money(), .attr = kFrame, .select_attr = kUpperSelect, .marks = kNum},
-    /* 13 */ {.kind = FieldKind::kEntry, .row = 12, .col = 22, .help = "AGE", .var = number_var(CPR.AGE),
-              .picture = pic::digits("99"), .attr = kFrame, .select_attr = kLowerSelect, .marks = kOver | kNum},
-    /* 14 */ {.kind = FieldKind::kChoice, .row = 12, .col = 40, .help = "TSHIRT",
-              .var = text_var(CPR.TSHIRTSIZE), .attr = kFrame, .select_attr = kLowerSelect,
-              .items = kShirtItems},
-    /* 15 */ {.kind = FieldKind::kChoice, .row = 13, .col = 24, .help = "MED",
-              .var = text_var(CPR.MEDALLERGY), .attr = kFrame, .select_attr = kLowerSelect,
-              .items = kMedItems},
-    /* 16 */ {.kind = FieldKind::kEntry, .row = 13, .col = 40, .help = "MED",
-              .var = text_var(CPR.MEDALLERGY2), .picture = pic::text(30), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft},
-    /* 17 */ {.kind = FieldKind::kChoice, .row = 14, .col = 28, .help = "DIET", .var = text_var(CPR.DIET),
-              .attr = kFrame, .select_attr = kLowerSelect, .items = kDietItems},
-    /* 18 */ {.kind = FieldKind::kEntry, .row = 14, .col = 45, .help = "DIET", .var = text_var(CPR.DIET2),
-              .picture = pic::text(30), .attr = kFrame, .select_attr = kLowerSelect, .marks = kOver | kLeft},
-    /* 19 */ {.kind = FieldKind::kChoice, .row = 15, .col = 28, .help = "RELIGION",
-              .var = text_var(CPR.RELIGION), .attr = kFrame, .select_attr = kLowerSelect,
-              .items = kReligionItems},
-    /* 20 */ {.kind = FieldKind::kEntry, .row = 15, .col = 49, .help = "RELIGION",
-              .var = text_var(CPR.RELIGIONREQ), .picture = pic::text(30), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft},
-    // Date and time of receipt: texts holding yymmdd and hhmm.
-    /* 21 */ {.kind = FieldKind::kEntry, .row = 16, .col = 35, .help = "RECIEVED",
-              .var = text_var(CPR.RECVDDATE), .picture = pic::date(), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
-    /* 22 */ {.kind = FieldKind::kEntry, .row = 16, .col = 57, .help = "RECIEVED",
-              .var = text_var(CPR.RECVDTIME), .picture = pic::time(), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
-    /* 23 */ {.kind = FieldKind::kEntry, .row = 20, .col = 25, .help = "SCHEDULE",
-              .var = text_var(CPR.SCHEDULE), .picture = pic::text(3), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum | kUpper},
-    /* 24 */ {.kind = FieldKind::kEntry, .row = 20, .col = 46, .help = "CAMPSITE",
-              .var = text_var(CPR.CAMPSITE), .picture = pic::text(20), .attr = kFrame,
-              .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
-    /* 25 */ {.kind = FieldKind::kHidden, .row = 20, .col = 66},
-    /* 26 */ {.kind = FieldKind::kChoice, .row = 20, .col = 66, .items = kDeleteItems, .back = 1},
-};
 
 constexpr LookupDef kPackLookup{
     .file = &store::PACK, .key = &store::PAC_PACKNUM,
@@ -197,37 +128,96 @@ constexpr LookupDef kShelterLookup{
     .file = &store::CAMPSIT, .key = &store::CMP_ALPHA,
     .key_field = text_var(store::CMP.CAMPSITE), .table = "CAMPLOOK"};
 
-constexpr CheckDef kChecks[] = {
-    /* 1 */ {.kind = CheckKind::kStart},
-    /* 2 */ {.kind = CheckKind::kRequired},
-    /* 3 */ {.kind = CheckKind::kRequired},
-    /* 4 */ {.kind = CheckKind::kLookupAlways, .lookup = &kPackLookup},
-    /* 5 .. 14 */ {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    /* 15 */ {.kind = CheckKind::kRequired},
-    /* 16 */ {},
-    /* 17 */ {.kind = CheckKind::kRequired},
-    /* 18 */ {},
-    /* 19 */ {.kind = CheckKind::kRequired},
-    /* 20 */ {},
-    /* 21 */ {.kind = CheckKind::kRequired},
-    /* 22 */ {.kind = CheckKind::kRequired},
-    /* 23 */ {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kScheduleLookup},
-    /* 24 */ {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kShelterLookup},
-    /* 25 */ {.kind = CheckKind::kWrite},
-    /* 26 */ {.kind = CheckKind::kDelete},
+constexpr CheckDef kRequired{.kind = CheckKind::kRequired};
+
+// Fields 2 to 24.
+constexpr FormField kFields[] = {
+    /* 2 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 23, .help = "NAME",
+              .var = text_var(CPR.FIRST), .picture = pic::text(10), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kLeft}, kRequired},
+    /* 3 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 34, .help = "NAME",
+              .var = text_var(CPR.LAST), .picture = pic::text(15), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kLeft}, kRequired},
+    /* 4 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 55, .help = "PACKNUM",
+              .var = number_var(CPR.PACK), .picture = pic::digits("999"), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kNum},
+              {.kind = CheckKind::kLookupAlways, .lookup = &kPackLookup}},
+    /* 5 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 63, .help = "DEN",
+              .var = number_var(CPR.DEN), .picture = pic::digits("99"), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kNum}},
+    /* 6 */ {{.kind = FieldKind::kEntry, .row = 5, .col = 28, .help = "ADDRESS",
+              .var = text_var(CPR.ADDRESS), .picture = pic::text(35), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kLeft | kNum}},
+    /* 7 */ {{.kind = FieldKind::kEntry, .row = 6, .col = 24, .help = "ADDRESS",
+              .var = text_var(CPR.CITY), .picture = pic::text(20), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kLeft}},
+    /* 8 */ {{.kind = FieldKind::kEntry, .row = 6, .col = 54, .help = "ADDRESS",
+              .var = number_var(CPR.ZIP), .picture = pic::digits("99999-9999"), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kNum}},
+    /* 9 */ {{.kind = FieldKind::kEntry, .row = 7, .col = 29, .help = "PHONE",
+              .var = number_var(CPR.PHONE), .picture = pic::digits("(999)999-9999"), .attr = kFrame,
+              .select_attr = kUpperSelect, .marks = kOver | kNum}},
+    /* 10 */ {{.kind = FieldKind::kEntry, .row = 7, .col = 49, .help = "RANK",
+               .var = text_var(CPR.RANK), .picture = pic::text(11), .attr = kFrame,
+               .select_attr = kUpperSelect, .marks = kOver | kLeft}},
+    /* 11 */ {{.kind = FieldKind::kChoice, .row = 9, .col = 34, .help = "PAID",
+               .var = text_var(CPR.PAID1), .attr = kFrame, .select_attr = kUpperSelect,
+               .items = kPaidItems}},
+    // The amount alone starts in the mode last chosen with Ins.
+    /* 12 */ {{.kind = FieldKind::kEntry, .row = 9, .col = 51, .help = "PAID",
+               .var = number_var(CPR.AMOUNT), .picture = pic::money(), .attr = kFrame,
+               .select_attr = kUpperSelect, .marks = kNum}},
+    /* 13 */ {{.kind = FieldKind::kEntry, .row = 12, .col = 22, .help = "AGE",
+               .var = number_var(CPR.AGE), .picture = pic::digits("99"), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kNum}},
+    /* 14 */ {{.kind = FieldKind::kChoice, .row = 12, .col = 40, .help = "TSHIRT",
+               .var = text_var(CPR.TSHIRTSIZE), .attr = kFrame, .select_attr = kLowerSelect,
+               .items = kShirtItems}},
+    /* 15 */ {{.kind = FieldKind::kChoice, .row = 13, .col = 24, .help = "MED",
+               .var = text_var(CPR.MEDALLERGY), .attr = kFrame, .select_attr = kLowerSelect,
+               .items = kMedItems}, kRequired},
+    /* 16 */ {{.kind = FieldKind::kEntry, .row = 13, .col = 40, .help = "MED",
+               .var = text_var(CPR.MEDALLERGY2), .picture = pic::text(30), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft}},
+    /* 17 */ {{.kind = FieldKind::kChoice, .row = 14, .col = 28, .help = "DIET",
+               .var = text_var(CPR.DIET), .attr = kFrame, .select_attr = kLowerSelect,
+               .items = kDietItems}, kRequired},
+    /* 18 */ {{.kind = FieldKind::kEntry, .row = 14, .col = 45, .help = "DIET",
+               .var = text_var(CPR.DIET2), .picture = pic::text(30), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft}},
+    /* 19 */ {{.kind = FieldKind::kChoice, .row = 15, .col = 28, .help = "RELIGION",
+               .var = text_var(CPR.RELIGION), .attr = kFrame, .select_attr = kLowerSelect,
+               .items = kReligionItems}, kRequired},
+    /* 20 */ {{.kind = FieldKind::kEntry, .row = 15, .col = 49, .help = "RELIGION",
+               .var = text_var(CPR.RELIGIONREQ), .picture = pic::text(30), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft}},
+    // Date and time of receipt: texts holding yymmdd and hhmm.
+    /* 21 */ {{.kind = FieldKind::kEntry, .row = 16, .col = 35, .help = "RECIEVED",
+               .var = text_var(CPR.RECVDDATE), .picture = pic::date(), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum}, kRequired},
+    /* 22 */ {{.kind = FieldKind::kEntry, .row = 16, .col = 57, .help = "RECIEVED",
+               .var = text_var(CPR.RECVDTIME), .picture = pic::time(), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum}, kRequired},
+    /* 23 */ {{.kind = FieldKind::kEntry, .row = 20, .col = 25, .help = "SCHEDULE",
+               .var = text_var(CPR.SCHEDULE), .picture = pic::text(3), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum | kUpper},
+               {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kScheduleLookup}},
+    /* 24 */ {{.kind = FieldKind::kEntry, .row = 20, .col = 46, .help = "CAMPSITE",
+               .var = text_var(CPR.CAMPSITE), .picture = pic::text(20), .attr = kFrame,
+               .select_attr = kLowerSelect, .marks = kOver | kLeft | kNum},
+               {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kShelterLookup}},
 };
 
-constexpr FormDef kForm{
-    .screen = {.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E,
-               .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields},
-    .file = &store::CAMPER,
-    .message_col = 26,
-    .checks = kChecks,
+constexpr FormLayout kLayout{
+    .rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E,
+    .file = &store::CAMPER, .message_col = 26,
+    .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
 };
+constexpr const FormDef& kForm = FormScreen<kLayout>::form;
 static_assert(well_formed(kForm));
-static_assert(std::size(kFields) == 26);
-// The start field sits just right of the message field.
-static_assert(kFields[0].col == kForm.message_col + kMessageWidth);
+static_assert(kForm.screen.fields.size() == 26);
+// The write and delete fields sit just after the den shelter field.
+static_assert(kForm.screen.fields[24].row == 20 && kForm.screen.fields[24].col == 66);
 
 }  // namespace
 

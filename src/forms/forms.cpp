@@ -1,9 +1,18 @@
+// The update forms by name.
 #include "forms/forms.h"
 
 #include "screen/procedures.h"
 
 namespace forms {
 
-void register_procedures() { screen::register_procedure("APPSUP", APPSUP); }
+namespace {
+
+constexpr screen::ProcedureEntry kProcedures[] = {
+    {"APPSUP", APPSUP},
+};
+
+}  // namespace
+
+void register_procedures() { screen::register_procedures(kProcedures); }
 
 }  // namespace forms

@@ -4,7 +4,7 @@
 
 namespace forms {
 
-// Registers APPSUP by name.
+// Registers every form by its name.
 void register_procedures();
 
 // The camper application form over CAMPER.

@@ -1,6 +1,7 @@
 #include "forms/update_form.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,33 @@ namespace {
 namespace key = screen::key;
 namespace action = store::action;
 using store::WRK;
+
+// Letters a to z as A to Z, the folding of the keys.
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether a text field filled to its last character is the beginning of a
+// key value of the looked-up file (whose key field holds the field's value,
+// padded): the first entry not below the value is read. When it is not, the
+// looked-up buffer is put back as the failed read left it, holding the value
+// the lookup table starts at.
+bool begins_a_key_value(const screen::Var& field, const LookupDef& lookup) {
+  const char* value = static_cast<const char*>(field.p);
+  if (field.type != screen::VarType::kText || field.size == 0 || value[field.size - 1] == ' ' ||
+      field.size >= lookup.key_field.size)
+    return false;
+  store::File& file = *lookup.file;
+  const std::string kept(reinterpret_cast<const char*>(file.buffer()), file.record_length());
+  file.set_order(*lookup.key, store::kFromBuffer);
+  file.next();
+  bool begins = store::error_code() == store::err::kOk;
+  const char* found = static_cast<const char*>(lookup.key_field.p);
+  for (std::size_t i = 0; begins && i < field.size; ++i)
+    if (fold(found[i]) != fold(value[i])) begins = false;
+  if (!begins) std::memcpy(file.buffer(), kept.data(), kept.size());
+  return begins;
+}
+
+
 
 enum class Outcome {
   kPass,  // go on with the next field of the range
@@ -156,6 +184,7 @@ Outcome FormRun::lookup_check(int field, const CheckDef& check) {
   copy_value(def.var, lookup.key_field);
   lookup.file->get(*lookup.key);
   if (store::error_code() == store::err::kOk) return Outcome::kPass;
+  if (lookup.prefix_when_full && begins_a_key_value(def.var, lookup)) return Outcome::kPass;
 
   const std::int16_t kept = WRK.ACTION;
   WRK.ACTION = action::kLookup;
@@ -269,6 +298,18 @@ bool is_blank(const screen::Var& var) {
       break;
   }
   return true;
+}
+
+std::int64_t yymmdd_of_date(std::int64_t date_number) {
+  if (date_number <= 0) return 0;
+  return std::stoll(store::date_to_yymmdd(date_number));
+}
+
+std::int64_t date_of_yymmdd(std::int64_t yymmdd) {
+  if (yymmdd <= 0 || yymmdd > 999999) return 0;
+  char text[8];
+  std::snprintf(text, sizeof text, "%06lld", static_cast<long long>(yymmdd));
+  return store::date_from_yymmdd(text);
 }
 
 void run_form(const FormDef& form) {

@@ -21,7 +21,9 @@
 // numbers as numbers, texts cut or padded with blanks to the target's width.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "screen/screen.h"
@@ -46,6 +48,11 @@ struct LookupDef {
   store::Key* key;       // read by this key, exact match, letter case ignored
   screen::Var key_field; // the key field the value goes into and a pick comes back from
   const char* table;     // the lookup table called by name when nothing is found
+  // The field is narrower than the key field and a pick is cut to its width
+  // (the pack's district): a field filled to its last character is on file
+  // when a key value begins with it, letter case ignored as the key does, so
+  // that a cut name does not open the table again on every pass.
+  bool prefix_when_full = false;
 };
 
 struct CheckDef {
@@ -54,11 +61,38 @@ struct CheckDef {
   store::Key* unique = nullptr;       // kUniqueKey: a unique key of the form's own file
 };
 
+// What the engine runs: the whole screen, the file, the message field's
+// column and one check per numbered field. Forms are written as a FormLayout
+// and get their FormDef from FormScreen.
 struct FormDef {
   screen::ScreenDef screen;
   store::File* file;                  // the file the form writes
   int message_col;                    // message field: row 2, this column, 30 wide
   std::span<const CheckDef> checks;   // one per field, checks[0] for field 1
+};
+
+// One entry or choice field of a form and the check that runs when it is
+// completed.
+struct FormField {
+  screen::FieldDef field;
+  CheckDef check{};
+};
+
+// A form as it is written: its window and the fields the user edits, in
+// screen order. The builder adds the rest: field 1, the start field, just
+// right of the message field; the write field just right of the last field
+// (its entry width, or its last choice text) and the delete field on it.
+struct FormLayout {
+  int rows, cols;                     // window size
+  int row, col;                       // asked-for place on the screen
+  int attr;                           // screen attribute, filling the window
+  const char* help = nullptr;         // help identifier of the whole form, if any
+  store::File* file;                  // the file the form writes
+  int message_col;                    // message field: row 2, this column, 30 wide
+  std::span<const screen::BoxDef> boxes{};
+  std::span<const screen::RuleDef> rules{};
+  std::span<const screen::TextDef> texts{};
+  std::span<const FormField> fields;  // fields 2 .. n - 2
 };
 
 constexpr int kMessageRow = 2;
@@ -74,6 +108,11 @@ void run_form(const FormDef& form);
 void copy_value(const screen::Var& from, const screen::Var& to);
 // True for a text of blanks only or the number zero.
 bool is_blank(const screen::Var& var);
+
+// A date number as the number yymmdd its date picture shows (0 for none),
+// and back (0 for a date that does not exist).
+std::int64_t yymmdd_of_date(std::int64_t date_number);
+std::int64_t date_of_yymmdd(std::int64_t yymmdd);
 
 // ---------------------------------------------------------------------------
 // Compile-time checks of a form's tables.
@@ -158,6 +197,85 @@ constexpr bool well_formed(const FormDef& f) {
   for (const screen::RuleDef& r : s.rules)
     if (!detail::inside(s, r.row, r.col, r.len)) return false;
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// The builder: a FormLayout made into the screen and checks the engine runs.
+
+namespace detail {
+// The cell just right of a field: after an entry field's picture, or after
+// the last choice text of a choice field.
+constexpr int end_col(const screen::FieldDef& f) {
+  if (f.kind != screen::FieldKind::kChoice || f.items.empty()) return f.col + f.picture.width;
+  int end = f.col + 1;
+  for (const screen::ChoiceItem& item : f.items) {
+    const int e = item.col + text_length(item.text);
+    if (e > end) end = e;
+  }
+  return end;
+}
+
+// Field 1, the layout's fields, the write field and the delete field.
+template <const FormLayout& L>
+constexpr std::array<screen::FieldDef, L.fields.size() + 3> form_fields(
+    std::span<const screen::ChoiceItem> delete_items) {
+  constexpr std::size_t n = L.fields.size() + 3;
+  const screen::FieldDef& last = L.fields.back().field;
+  std::array<screen::FieldDef, n> f{};
+  f[0] = {.kind = screen::FieldKind::kHidden, .row = kMessageRow,
+          .col = L.message_col + kMessageWidth};
+  for (std::size_t i = 0; i < L.fields.size(); ++i) f[i + 1] = L.fields[i].field;
+  f[n - 2] = {.kind = screen::FieldKind::kHidden, .row = last.row, .col = end_col(last)};
+  f[n - 1] = {.kind = screen::FieldKind::kChoice, .row = last.row, .col = end_col(last),
+              .items = delete_items, .back = 1};
+  return f;
+}
+
+// The start check, the layout's checks, the write and the delete check.
+template <const FormLayout& L>
+constexpr std::array<CheckDef, L.fields.size() + 3> form_checks() {
+  constexpr std::size_t n = L.fields.size() + 3;
+  std::array<CheckDef, n> c{};
+  c[0] = {.kind = CheckKind::kStart};
+  for (std::size_t i = 0; i < L.fields.size(); ++i) c[i + 1] = L.fields[i].check;
+  c[n - 2] = {.kind = CheckKind::kWrite};
+  c[n - 1] = {.kind = CheckKind::kDelete};
+  return c;
+}
+}  // namespace detail
+
+// The form of a layout, built once.
+template <const FormLayout& L>
+struct FormScreen {
+  // The delete field shows an empty text and waits for one key.
+  static constexpr screen::ChoiceItem delete_items[] = {
+      {.row = L.fields.back().field.row, .col = detail::end_col(L.fields.back().field),
+       .text = "", .attr = L.attr, .hilite = L.attr},
+  };
+  static constexpr auto fields = detail::form_fields<L>(delete_items);
+  static constexpr auto checks = detail::form_checks<L>();
+  static constexpr FormDef form{
+      .screen = {.rows = L.rows, .cols = L.cols, .row = L.row, .col = L.col, .attr = L.attr,
+                 .help = L.help, .boxes = L.boxes, .rules = L.rules, .texts = L.texts,
+                 .fields = fields},
+      .file = L.file,
+      .message_col = L.message_col,
+      .checks = checks,
+  };
+};
+
+// ---------------------------------------------------------------------------
+// Record fields that the pictures show in another form than they are kept.
+
+// A date-number field (PAC.DATE) edited through the date picture: the field
+// shows and takes yymmdd, the record keeps the date number (0 for none or
+// for a date that does not exist).
+template <class T>
+constexpr screen::Var date_number_var(T& t) {
+  return screen::Var{
+      screen::VarType::kNumber, &t, static_cast<std::uint16_t>(T::size()),
+      +[](const void* p) -> std::int64_t { return yymmdd_of_date(static_cast<const T*>(p)->get()); },
+      +[](void* p, std::int64_t yymmdd) { static_cast<T*>(p)->set(date_of_yymmdd(yymmdd)); }};
 }
 
 }  // namespace forms

@@ -4,7 +4,7 @@
 
 namespace menus {
 
-// Registers TOP, FILES1, REPORTS1, CAMPREP, STAFFREP1 and MEDREPSEL by name.
+// Registers every menu by its name.
 void register_procedures();
 
 // The main menu; returns when the user quits, which ends the program.

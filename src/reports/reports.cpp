@@ -1,18 +1,25 @@
+// The reports and selection windows by name.
 #include "reports/reports.h"
 
 #include "screen/procedures.h"
 
 namespace reports {
 
-void register_procedures() {
-  screen::register_procedure("PACKREP", PACKREP);
-  screen::register_procedure("CAMPERSITE", CAMPERSITE);
-  screen::register_procedure("CAMPALPHA", CAMPALPHA);
-  screen::register_procedure("UNPAID", UNPAID);
-  screen::register_procedure("PICKUP", PICKUP);
-  screen::register_procedure("PACKREPSEL", PACKREPSEL);
-  screen::register_procedure("CAMPERSITESE", CAMPERSITESE);
-  screen::register_procedure("SCHEDPRTSEL", SCHEDPRTSEL);
-}
+namespace {
+
+constexpr screen::ProcedureEntry kProcedures[] = {
+    {"PACKREP", PACKREP},
+    {"CAMPERSITE", CAMPERSITE},
+    {"CAMPALPHA", CAMPALPHA},
+    {"UNPAID", UNPAID},
+    {"PICKUP", PICKUP},
+    {"PACKREPSEL", PACKREPSEL},
+    {"CAMPERSITESE", CAMPERSITESE},
+    {"SCHEDPRTSEL", SCHEDPRTSEL},
+};
+
+}  // namespace
+
+void register_procedures() { screen::register_procedures(kProcedures); }
 
 }  // namespace reports

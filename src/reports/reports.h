@@ -4,8 +4,7 @@
 
 namespace reports {
 
-// Registers PACKREP, CAMPERSITE, CAMPALPHA, UNPAID, PICKUP, PACKREPSEL,
-// CAMPERSITESE and SCHEDPRTSEL by name.
+// Registers every report and selection window by its name.
 void register_procedures();
 
 // Camper reports.

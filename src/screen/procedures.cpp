@@ -23,6 +23,10 @@ void register_procedure(std::string_view name, Procedure procedure) {
   table()[std::string(name)] = procedure;
 }
 
+void register_procedures(std::span<const ProcedureEntry> table) {
+  for (const ProcedureEntry& entry : table) register_procedure(entry.name, entry.run);
+}
+
 void call(std::string_view name) {
   auto it = table().find(name);
   if (it == table().end()) {

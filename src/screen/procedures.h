@@ -3,11 +3,22 @@
 // another; the program's start registers every procedure it has.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace screen {
 
 using Procedure = void (*)();
+
+// One row of a folder's procedure table: the name callers use and the
+// routine it runs.
+struct ProcedureEntry {
+  std::string_view name;
+  Procedure run;
+};
+
+// Registers every row of a procedure table.
+void register_procedures(std::span<const ProcedureEntry> table);
 
 void register_procedure(std::string_view name, Procedure procedure);
 // Runs the named procedure to its end; a name with no procedure registered

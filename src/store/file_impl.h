@@ -59,7 +59,7 @@ class FileImpl {
   int build();
   int close();
 
-  void set_order(int key, bool from_buffer);
+  void set_order(int key, bool from_buffer, Position record = 0);
   int next();
   int previous();
   // end_of_file() (forward) and beginning_of_file().

@@ -768,12 +768,15 @@ void FileImpl::clear() { schema::clear_record(def_, buffer_); }
 
 // ---- Reading ----
 
-void FileImpl::set_order(int key, bool from_buffer) {
+void FileImpl::set_order(int key, bool from_buffer, Position record) {
   order_ = key;
   pos_ = ReadPos{};
   if (key >= 0 && from_buffer) {
+    // Entries of equal key values follow in slot order, and slot 0 comes
+    // before every record: the gap lies before the first entry of the value,
+    // or, with a record named, just before that record's own entry.
     pos_.kind = ReadPos::kGap;
-    make_entry(key, buffer_, 0, pos_.bytes);
+    make_entry(key, buffer_, record, pos_.bytes);
   }
 }
 
@@ -1031,6 +1034,14 @@ void File::set_order(Key& key, FromBuffer) {
     return;
   }
   impl_->set_order(key.index(), true);
+  set_outcome(impl_->is_open() ? err::kOk : err::kFileNotOpen);
+}
+void File::set_order(Key& key, Position record) {
+  if (&key.file() != this) {
+    set_outcome(err::kInvalidRecordDecl);
+    return;
+  }
+  impl_->set_order(key.index(), true, record);
   set_outcome(impl_->is_open() ? err::kOk : err::kFileNotOpen);
 }
 void File::set_order() {

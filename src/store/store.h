@@ -135,6 +135,10 @@ class File {
 
   void set_order(Key& key);              // start of the key
   void set_order(Key& key, FromBuffer);  // first entry not below the buffer
+  // Before the entry of the record at `record`, whose key fields the buffer
+  // holds: next() reads that very record even among equal key values, and
+  // skip(-1) lands on the entry before it.
+  void set_order(Key& key, Position record);
   void set_order();                      // record order, from the start
 
   void next();       // read the following record; 33 when none

@@ -120,6 +120,7 @@ constexpr TableDef kApps = on_window<kLayout>({
     .columns = kColumns,
     .form = "APPSUP",
     .preset = preset_registration_number,
+    .unadded_starts_page = true,
 });
 static_assert(well_formed(kApps));
 

@@ -27,7 +27,7 @@ BrowseTable::BrowseTable(const TableDef& def)
       file_(*def.file),
       key_(*def.key),
       window_(*def.window),
-      has_form_(def.form != nullptr && screen::has_procedure(def.form)) {
+      has_form_(def.form != nullptr) {
   window_.cursor_off();
   BARROW = 1;
 }
@@ -239,16 +239,21 @@ void BrowseTable::LOCATE() {
 // From the highlighted record back to the record of the last used row.
 void BrowseTable::back_to_last_row() { file_.skip(ROWSUSED - BARROW); }
 
-// The form wrote the record in the buffer: the page starts at it, bar on it.
+// The form wrote the record in the buffer: the page starts at it, bar on it,
+// at that very record among others of the same key value.
 void BrowseTable::rebuild_at_current() {
-  HILITEPTR = static_cast<std::int32_t>(file_.position());
-  file_.set_order(key_, store::kFromBuffer);
+  const store::Position written = file_.position();
+  HILITEPTR = static_cast<std::int32_t>(written);
+  file_.set_order(key_, written);
   file_.skip(-1);
   FILLPAGE();
 }
 
 // Rebuilds the page with `record` `rows_before` rows below its top row (or
-// as the last page near the end of the file), bar on it.
+// as the last page near the end of the file), bar on it. A form that did
+// not write may still have read the table's file (a unique-key test), so
+// the page is always anchored again on the record instead of trusting the
+// reading position.
 void BrowseTable::rebuild_around(store::Position record, int rows_before) {
   file_.get(record);
   if (failed()) {
@@ -259,18 +264,10 @@ void BrowseTable::rebuild_around(store::Position record, int rows_before) {
     FILLPAGE();
     return;
   }
-  file_.set_order(key_, store::kFromBuffer);
+  file_.set_order(key_, record);
   file_.skip(-(1 + rows_before));
   HILITEPTR = static_cast<std::int32_t>(record);
   FILLPAGE();
-}
-
-// The form returned without writing.
-void BrowseTable::after_unwritten(store::Position highlighted) {
-  if (def_.form_reads_own_file)
-    rebuild_around(highlighted, BARROW - 1);
-  else
-    back_to_last_row();
 }
 
 // ---------------------------------------------------------------------------
@@ -281,12 +278,11 @@ void BrowseTable::insert() {
   WRK.ACTION = action::kAdd;
   if (!has_form_) return;
 
+  // The highlighted record, to anchor the page on when nothing is added.
   store::Position highlighted = 0;
-  if (def_.preset != nullptr || def_.form_reads_own_file) {
-    FETCHROW();
-    if (!failed()) highlighted = file_.position();  // else the page is rebuilt from the top
-    file_.clear();
-  }
+  FETCHROW();
+  if (!failed()) highlighted = file_.position();  // else the page is rebuilt from the top
+  file_.clear();
   if (def_.preset != nullptr && !def_.preset()) {
     screen::beep();
     rebuild_around(highlighted, BARROW - 1);
@@ -296,10 +292,8 @@ void BrowseTable::insert() {
   screen::call(def_.form);
   if (WRK.ACTION == action::kDone)
     rebuild_at_current();
-  else if (def_.preset != nullptr)
-    rebuild_around(highlighted, 0);
-  else if (def_.form_reads_own_file)
-    rebuild_around(highlighted, BARROW - 1);
+  else
+    rebuild_around(highlighted, def_.unadded_starts_page ? 0 : BARROW - 1);
 }
 
 bool BrowseTable::change_or_pick(int k) {
@@ -318,7 +312,7 @@ bool BrowseTable::change_or_pick(int k) {
   if (WRK.ACTION == action::kDone)
     rebuild_at_current();  // its place in the order may have moved
   else
-    after_unwritten(highlighted);
+    rebuild_around(highlighted, BARROW - 1);
   return false;
 }
 
@@ -336,7 +330,7 @@ void BrowseTable::remove() {
     file_.skip(-static_cast<long>(BARROW));
     FILLPAGE();
   } else {
-    after_unwritten(highlighted);
+    rebuild_around(highlighted, BARROW - 1);
   }
 }
 

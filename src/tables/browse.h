@@ -3,8 +3,8 @@
 //
 // Every table of the program is this one engine run by a TableDef: the file,
 // its browse key, the page size, the window, the columns of a list row, the
-// update form (or none) and, for the camper table, the hook that presets a
-// new record. The engine keeps no copy of the records: the page on the
+// update form (or none) and, for the camper table, its own Ins: the hook
+// that presets a new record. The engine keeps no copy of the records: the page on the
 // screen is the only record of what is shown, and between key presses the
 // file's reading position rests on the record of the last used list row
 // (row ROWSUSED). Each key moves the position from there by skipping, reads
@@ -47,16 +47,15 @@ struct TableDef {
   const screen::ScreenDef* window = nullptr;  // field 1 placeholder, field 2 the list
   std::span<const Column> columns;        // what FILLROW writes
   const char* form = nullptr;             // update form called by name; none for pure lookups
-  // The form may read this file before the user gives up (its unique-key
-  // test), so after a return without writing the page is rebuilt around the
-  // record that was highlighted instead of trusting the reading position.
-  bool form_reads_own_file = false;
-  // Prepares the cleared buffer for an add (the camper's registration
-  // number). Returns false when no record can be added; Ins then beeps.
-  // A table with a preset reads the highlighted record before the add and,
-  // when nothing is added, rebuilds its page starting at that record, since
-  // the preset may read the file in another order.
+  // The camper table's own Ins: prepares the cleared buffer for an add (the
+  // registration number). Returns false when no record can be added; Ins
+  // then beeps. The preset may read the file in another order, so the
+  // highlighted record is read before it.
   bool (*preset)() = nullptr;
+  // After an Ins that added nothing, the page starts at the record that was
+  // highlighted, bar on it (the camper table); otherwise page and bar stay
+  // as they were.
+  bool unadded_starts_page = false;
 };
 
 // The numbers of a table window. Every table window has the same parts:
@@ -173,7 +172,6 @@ class BrowseTable {
   void page_up();
   void first_page();
   void rebuild_at_current();
-  void after_unwritten(store::Position highlighted);
   void rebuild_around(store::Position record, int rows_before);
   void back_to_last_row();
 

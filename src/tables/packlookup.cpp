@@ -46,8 +46,6 @@ constexpr TableDef kPackLookup = on_window<kLayout>({
     .key = &store::PAC_PACKNUM,
     .columns = kColumns,
     .form = "PACKADD1",
-    // PACKADD1 reads PACK by number for its duplicate test.
-    .form_reads_own_file = true,
 });
 static_assert(well_formed(kPackLookup));
 

@@ -1,3 +1,4 @@
+// The table procedures by name.
 #include "tables/tables.h"
 
 #include "screen/procedures.h"
@@ -5,15 +6,21 @@
 
 namespace tables {
 
-void register_procedures() {
-  screen::register_procedure("APPS", APPS);
-  screen::register_procedure("PACKLOOKUP", PACKLOOKUP);
-  screen::register_procedure("SCHEDLOOKUP", SCHEDLOOKUP);
-  screen::register_procedure("CAMPLOOK", CAMPLOOK);
-  screen::register_procedure("POSITLOOKUP", POSITLOOKUP);
-  screen::register_procedure("ACTLOOKUP", ACTLOOKUP);
-  screen::register_procedure("DISTLOOK", DISTLOOK);
-  screen::register_procedure("PACKLOOK", PACKLOOK);
-}
+namespace {
+
+constexpr screen::ProcedureEntry kProcedures[] = {
+    {"APPS", APPS},
+    {"PACKLOOKUP", PACKLOOKUP},
+    {"SCHEDLOOKUP", SCHEDLOOKUP},
+    {"CAMPLOOK", CAMPLOOK},
+    {"POSITLOOKUP", POSITLOOKUP},
+    {"ACTLOOKUP", ACTLOOKUP},
+    {"DISTLOOK", DISTLOOK},
+    {"PACKLOOK", PACKLOOK},
+};
+
+}  // namespace
+
+void register_procedures() { screen::register_procedures(kProcedures); }
 
 }  // namespace tables

@@ -1,10 +1,9 @@
-// The browse tables: the camper applications table and the lookup tables.
+// The browse tables: the maintenance tables and the lookup tables.
 #pragma once
 
 namespace tables {
 
-// Registers APPS, PACKLOOKUP, SCHEDLOOKUP, CAMPLOOK, POSITLOOKUP, ACTLOOKUP,
-// DISTLOOK and PACKLOOK by name.
+// Registers every table procedure by its name.
 void register_procedures();
 
 }  // namespace tables

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/source_names.h"
+
 namespace {
 
 struct HelpFile {
@@ -84,8 +86,9 @@ TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
   const HelpFile help = read_help(text.str());
   for (const std::string& fault : help.faults) ADD_FAILURE() << fault;
 
-  // The screens' own topics, then the fields of the forms.
-  const char* const needed[] = {
+  // The screens' own topics, then the fields of the forms, and every id any
+  // screen or field of the program names.
+  std::set<std::string> needed = {
       "TOP", "FILES", "REPORT", "CAMREP", "STFREP", "MEDREP", "TABLES", "TABLE", "PACKLUP",
       "DISTADD",
       // camper application
@@ -98,7 +101,10 @@ TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
       "PACKLST", "DISTRICT", "CONTACT", "DATETIME", "SCHEDNUM", "NOTEACTI", "ACTIVNAM",
       "ACTNAME", "LOCATION", "DISTLST", "CAMPADD", "POSITION", "CERTIFIE", "NAMERTIT", "FLAG",
       "COUNSELO"};
-  for (const char* id : needed) {
+  const auto used = app_test::help_ids();
+  ASSERT_TRUE(used.count("TABLES") && used.count("NAME"));  // the scan finds the ids
+  for (const auto& [id, file] : used) needed.insert(id);
+  for (const std::string& id : needed) {
     auto it = help.topics.find(id);
     if (it == help.topics.end()) {
       ADD_FAILURE() << "no topic " << id;

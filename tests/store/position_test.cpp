@@ -197,3 +197,41 @@ TEST(ReadingPosition, StepsThroughDuplicatesOneByOne) {
 }
 
 }  // namespace
+
+// Set order at a record: among equal values, next() reads that very record
+// and skip(-1) lands on the entry before it; the value is the buffer's.
+TEST(ReadingPosition, SetOrderAtOneRecordAmongEqualValues) {
+  testing_support::TempDir dir;
+  CAMPSIT.create();
+  Position slots[6] = {};
+  for (int i = 1; i <= 5; ++i) {
+    CAMPSIT.clear();
+    CMP.CAMPSITE = i == 5 ? "B" : "a";  // four equal values, then another
+    CMP.OCCUPANCY = i;
+    CAMPSIT.add();
+    slots[i] = CAMPSIT.position();
+  }
+  struct Case {
+    int record;
+    long skip;
+    int read;  // occupancy read by next(), 0 for none
+  } cases[] = {{1, 0, 1}, {3, 0, 3}, {4, 0, 4}, {3, -1, 3}, {4, -2, 3}, {1, -1, 1}, {5, 0, 5},
+               {5, -1, 5}};
+  for (const Case& c : cases) {
+    CAMPSIT.get(slots[c.record]);
+    CAMPSIT.set_order(CMP_ALPHA, slots[c.record]);
+    ASSERT_EQ(error_code(), 0);
+    if (c.skip != 0) {
+      CAMPSIT.skip(c.skip);
+      CAMPSIT.next();  // from the entry the skip landed on, the one after it
+    } else {
+      CAMPSIT.next();
+    }
+    EXPECT_EQ(CMP.OCCUPANCY.get(), c.read) << "record " << c.record << " skip " << c.skip;
+  }
+  // A skip back from the first of the equal values stands before the first entry.
+  CAMPSIT.get(slots[1]);
+  CAMPSIT.set_order(CMP_ALPHA, slots[1]);
+  CAMPSIT.skip(-1);
+  EXPECT_TRUE(CAMPSIT.beginning_of_file());
+}
