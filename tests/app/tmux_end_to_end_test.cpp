@@ -14,19 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::shell_quote;
 using testing_support::Tmux;
 
-// The line of a captured pane (1-based).
-std::string line_of(const std::string& pane, int n) {
-  std::size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    start = pane.find('\n', start);
-    if (start == std::string::npos) return "";
-    ++start;
-  }
-  return pane.substr(start, pane.find('\n', start) - start);
-}
+const auto line_of = testing_support::pane_line;
 
 TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
@@ -37,15 +27,8 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   fs::remove_all(dir);
   fs::create_directories(dir);
 
-  // The shell reports the exit status and the terminal's line settings once
-  // the program has ended, then keeps the pane open to be looked at.
-  const std::string command = shell_quote(program.string()) +
-                              "; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | "
-                              "grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60";
   Tmux tmux("hollow-e2e-" + std::to_string(::getpid()));
-  ASSERT_TRUE(tmux.cmd("new-session -d -s t -x 80 -y 25 -c " + shell_quote(dir.string()) + " " +
-                       shell_quote(command))
-                  .ok());
+  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
 
   ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
   const std::string menu = tmux.capture();

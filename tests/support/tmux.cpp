@@ -24,6 +24,16 @@ std::string shell_quote(const std::string& s) {
 
 bool tmux_installed() { return run_command("tmux -V 2>/dev/null").ok(); }
 
+std::string pane_line(const std::string& pane, int n) {
+  std::size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    start = pane.find('\n', start);
+    if (start == std::string::npos) return "";
+    ++start;
+  }
+  return pane.substr(start, pane.find('\n', start) - start);
+}
+
 Tmux::Tmux(std::string socket) : socket_(std::move(socket)) {}
 
 Tmux::~Tmux() { cmd("kill-server"); }
@@ -54,6 +64,15 @@ bool Tmux::wait_for(const std::function<bool(const std::string&)>& ok,
 
 bool Tmux::wait_for_text(const std::string& text, std::chrono::milliseconds limit) const {
   return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit);
+}
+
+bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir) {
+  const std::string command = shell_quote(program) +
+                              "; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | "
+                              "grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60";
+  return tmux.cmd("new-session -d -s t -x 80 -y 25 -c " + shell_quote(dir) + " " +
+                  shell_quote(command))
+      .ok();
 }
 
 }  // namespace testing_support

@@ -23,6 +23,9 @@ std::string shell_quote(const std::string& s);
 
 bool tmux_installed();
 
+// Line n (1-based) of a captured pane, without its line end.
+std::string pane_line(const std::string& pane, int n);
+
 class Tmux {
  public:
   explicit Tmux(std::string socket);
@@ -48,5 +51,11 @@ class Tmux {
  private:
   std::string socket_;
 };
+
+// Starts `program` in session "t", an 80 x 25 pane in folder `dir`. When the
+// program ends, the shell prints "EXIT=<status>" and the terminal's icanon
+// and echo settings ("icanon echo" when restored), then keeps the pane open
+// to be looked at. True when the session started.
+bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir);
 
 }  // namespace testing_support

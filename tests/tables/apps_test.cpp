@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -406,6 +407,58 @@ TEST_F(AppsFormTest, InsWithoutAddingRebuildsAroundTheHighlightedCamper) {
     // The reading position rests on the last row again.
     const int next_first = std::min(c.last + 1, 34);
     EXPECT_EQ(rows(after + 1), page(next_first, next_first + 16));
+  }
+}
+
+// Forty campers of one last name, over two pages: after an add, a change
+// or an Ins left without adding, the bar rests on that very camper, never on
+// the first of the name, so that Enter and Del then act on the right one.
+TEST_F(AppsFormTest, AmongEqualLastNamesTheBarRestsOnTheRightCamper) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // to the camper the form works on, then the key
+    std::function<void()> form;
+    std::string on_bar;  // the name column of the row the bar is on after it
+    int bar;
+  };
+  auto first_named = [](const char* first) {
+    return [first] {
+      CPR.FIRST = first;
+      if (WRK.ACTION == 1) {
+        CPR.LAST = "Smith";
+        store::CAMPER.add();
+      } else {
+        store::CAMPER.put();
+      }
+      if (store::error_code() == 0) WRK.ACTION = 0;
+    };
+  };
+  const Case cases[] = {
+      // The new camper sorts last among the Smiths: the last page.
+      {"add", {key::kIns}, first_named("New"), " New Smith", 17},
+      {"change on the second page",
+       {key::kPgDn, key::kDown, key::kDown, key::kEnter}, first_named("Chg"), " Chg Smith", 1},
+      {"Ins left without adding", {key::kPgDn, key::kDown, key::kDown, key::kIns}, [] {},
+       " S20 Smith", 1},
+      {"change left without writing", {key::kPgDn, key::kDown, key::kEnter}, [] {}, " S19 Smith",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recreate_files();
+    char first[8];
+    for (int i = 1; i <= 40; ++i) {
+      std::snprintf(first, sizeof first, "S%02d", i);
+      add_camper({.first = first, .last = "Smith", .num = i});
+    }
+    calls.clear();
+    stand_in(c.form);
+    for (int k : c.keys) term.key(k);
+    EXPECT_FALSE(run("APPS"));
+    const screen::Display& d = last_wait();
+    const int row = bar_row(d, kAppsList);
+    ASSERT_EQ(row, c.bar);
+    EXPECT_EQ(list_row(d, kAppsList, row).substr(0, c.on_bar.size()), c.on_bar);
   }
 }
 
