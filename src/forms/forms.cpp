@@ -9,6 +9,9 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPSUP", APPSUP},
+    {"CAMPADD", CAMPADD},
+    {"POSITADD", POSITADD},
+    {"ACTADD", ACTADD},
 };
 
 }  // namespace

@@ -10,4 +10,9 @@ void register_procedures();
 // The camper application form over CAMPER.
 void APPSUP();
 
+// The forms of the lists that other records name.
+void CAMPADD();   // a den shelter of CAMPSIT
+void POSITADD();  // a staff position of POSITION
+void ACTADD();    // an activity of GENINFO
+
 }  // namespace forms

@@ -1,5 +1,6 @@
 // ACTLOOKUP, the activity lookup of the staff form: activities by name.
 #include "tables/browse.h"
+#include "tables/activity_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -8,7 +9,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::GEN;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 13, .text = "Select Activity ", .attr = 0x1E},
@@ -27,14 +27,10 @@ constexpr TableLayout kLayout{
     .list_col = 10, .bar_width = 22, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 11, .picture = screen::pic::text(20), .var = screen::text_var(GEN.NAMERTITLE)},
-};
-
 constexpr TableDef kActLookup = on_window<kLayout>({
     .file = &store::GENINFO,
     .key = &store::GEN_ALPHA,
-    .columns = kColumns,
+    .columns = kActivityColumns,
 });
 static_assert(well_formed(kActLookup));
 

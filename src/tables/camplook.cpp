@@ -1,6 +1,7 @@
 // CAMPLOOK, the den shelter lookup of the camper and staff forms and of the
 // den shelter report's selection window: den shelters by name.
 #include "tables/browse.h"
+#include "tables/shelter_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -9,7 +10,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::CMP;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 7, .text = "Look up ", .attr = 0x1E},
@@ -29,15 +29,10 @@ constexpr TableLayout kLayout{
     .list_col = 4, .bar_width = 26, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 5, .picture = screen::pic::text(20), .var = screen::text_var(CMP.CAMPSITE)},
-    {.col = 26, .picture = screen::pic::number(3), .var = screen::number_var(CMP.OCCUPANCY)},
-};
-
 constexpr TableDef kCampLook = on_window<kLayout>({
     .file = &store::CAMPSIT,
     .key = &store::CMP_ALPHA,
-    .columns = kColumns,
+    .columns = kShelterColumns,
 });
 static_assert(well_formed(kCampLook));
 

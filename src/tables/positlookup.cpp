@@ -1,6 +1,7 @@
 // POSITLOOKUP, the position lookup of the staff form: staff positions by
 // name, with whether each is paid and needs certification.
 #include "tables/browse.h"
+#include "tables/position_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -9,7 +10,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::POS;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 5, .text = "Select", .attr = 0x1E},
@@ -30,16 +30,10 @@ constexpr TableLayout kLayout{
     .list_col = 5, .bar_width = 21, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 6, .picture = screen::pic::text(15), .var = screen::text_var(POS.POSITION)},
-    {.col = 22, .picture = screen::pic::text(1), .var = screen::text_var(POS.PAID)},
-    {.col = 24, .picture = screen::pic::text(1), .var = screen::text_var(POS.CERTIFIED)},
-};
-
 constexpr TableDef kPositLookup = on_window<kLayout>({
     .file = &store::POSITION,
     .key = &store::POS_ALPHA,
-    .columns = kColumns,
+    .columns = kPositionColumns,
 });
 static_assert(well_formed(kPositLookup));
 

@@ -1,6 +1,7 @@
 // SCHEDLOOKUP, the schedule lookup of the camper form and of the schedule
 // report's selection window: schedules by number.
 #include "tables/browse.h"
+#include "tables/schedule_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -9,7 +10,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::SCH;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 11, .text = "Select ", .attr = 0x1E},
@@ -28,15 +28,10 @@ constexpr TableLayout kLayout{
     .list_col = 5, .bar_width = 26, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 6, .picture = screen::pic::text(3), .var = screen::text_var(SCH.SCHEDNUM)},
-    {.col = 10, .picture = screen::pic::text(20), .var = screen::text_var(SCH.NOTE)},
-};
-
 constexpr TableDef kSchedLookup = on_window<kLayout>({
     .file = &store::SCHEDULE,
     .key = &store::SCH_NUMERIC,
-    .columns = kColumns,
+    .columns = kScheduleColumns,
 });
 static_assert(well_formed(kSchedLookup));
 

@@ -9,6 +9,13 @@ namespace tables {
 // Camper applications in last-name order, maintained through APPSUP.
 void APPS();
 
+// Maintenance tables of the lists that other records name, each kept
+// through its own form.
+void CAMPLOOKIE();  // den shelters by name, through CAMPADD
+void POSITLOOK();   // staff positions by name, through POSITADD
+void SCHEDSETUP();  // schedules by number, through SCHEDADD
+void ACTUP();       // activities by name, through ACTADD
+
 // Lookup tables: pick one record for a form or a selection window.
 void PACKLOOKUP();   // packs by number; can add, change and delete through PACKADD1
 void SCHEDLOOKUP();  // schedules by number

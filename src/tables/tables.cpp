@@ -10,6 +10,10 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPS", APPS},
+    {"CAMPLOOKIE", CAMPLOOKIE},
+    {"POSITLOOK", POSITLOOK},
+    {"SCHEDSETUP", SCHEDSETUP},
+    {"ACTUP", ACTUP},
     {"PACKLOOKUP", PACKLOOKUP},
     {"SCHEDLOOKUP", SCHEDLOOKUP},
     {"CAMPLOOK", CAMPLOOK},

@@ -17,10 +17,9 @@ namespace {
 // its first caller, never for a procedure already built.
 const std::set<std::string> kStillToCome = {
     // maintenance tables and their forms
-    "STF1", "PACKFIND", "DISTLOOKUP", "CAMPLOOKIE", "POSITLOOK", "SCHEDSETUP", "ACTUP",
-    "PACKADD1",
+    "STF1", "PACKFIND", "DISTLOOKUP", "PACKADD1",
     // schedules
-    "SCHEDPRT",
+    "SCHEDADD", "SCHEDPRT",
     // medical, staff and activity reports
     "ALLERGY", "DIET", "RELIGREQ", "STAFFREP", "STFACTIVITY", "ACTREPS",
 };
