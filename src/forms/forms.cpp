@@ -9,6 +9,7 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPSUP", APPSUP},
+    {"STFADD", STFADD},
 };
 
 }  // namespace

@@ -9,5 +9,7 @@ void register_procedures();
 
 // The camper application form over CAMPER.
 void APPSUP();
+// The staff form over STAFFER.
+void STFADD();
 
 }  // namespace forms

@@ -8,6 +8,8 @@ namespace tables {
 
 // Camper applications in last-name order, maintained through APPSUP.
 void APPS();
+// The camp staff in last-name order, maintained through STFADD.
+void STF1();
 
 // Lookup tables: pick one record for a form or a selection window.
 void PACKLOOKUP();   // packs by number; can add, change and delete through PACKADD1
