@@ -3,12 +3,14 @@
 // each reads at most one page from the reading position and holds nothing in
 // memory.
 //
-// A camper file cannot grow past 999 applications (the registration number
-// is a unique three-digit key), so the large file is the staff file: the
-// table is the staff table's shape (17 rows a page, last-name order, a key
-// that allows duplicates, like the camper table's), run by the same engine
-// through its own functions at random places in the file. The camper table
-// itself is timed on a full camper file of 999 applications.
+// The table is the staff table STF1 itself (its constants from
+// tables::staff_table()), run by the browse engine through its own functions
+// on a staff file of 1,000 and of 1,000,000 records. The staff are drawn
+// from a few hundred last names, so that most staff share their last name
+// with many others and the key walks through long runs of equal key values
+// (about 3,300 namesakes each in the large file). Each press starts from a
+// page opened at a random place in the file (untimed), often deep inside
+// such a run.
 //
 // Output: one line a size and key, "size key median_us mean_us", then the
 // ratio of the large file to the small one for each key and whether it is
@@ -36,70 +38,17 @@
 #include "store/shared.h"
 #include "store/store.h"
 #include "tables/browse.h"
+#include "tables/stf1.h"
 
 namespace {
 
 namespace key = screen::key;
 using Clock = std::chrono::steady_clock;
 
-// The staff table's constants, without a form.
-constexpr int PAGESIZE = 17;
-constexpr screen::FieldDef kFields[] = {
-    {.kind = screen::FieldKind::kHidden, .row = 24, .col = 58},
-    {.kind = screen::FieldKind::kList, .row = 5, .col = 9, .rows = PAGESIZE, .width = 64},
-};
-constexpr screen::FillDef kFills[] = {{.row = 5, .col = 8, .rows = 17, .cols = 66, .attr = 0x0F}};
-constexpr screen::BoxDef kBoxes[] = {
-    {.row = 1, .col = 1, .rows = 25, .cols = 80, .style = screen::FrameStyle::kDouble, .attr = 0x1F}};
-constexpr screen::ScreenDef kWindow{.rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E,
-                                    .help = "TABLES", .fills = kFills, .boxes = kBoxes,
-                                    .fields = kFields};
+// Distinct last names in the file.
+constexpr int kLastNames = 300;
 
-std::string staff_name() {
-  std::string name = store::STF.FIRST.trimmed();
-  name += ' ';
-  name += store::STF.LAST.str();
-  return name;
-}
-
-constexpr tables::Column kColumns[] = {
-    {.col = 10, .picture = screen::pic::text(20), .compose = staff_name},
-    {.col = 31, .picture = screen::pic::text(20), .var = screen::text_var(store::STF.ACTIVITY)},
-    {.col = 52, .picture = screen::pic::text(20), .var = screen::text_var(store::STF.TITLE)},
-};
-
-constexpr tables::TableDef kStaffTable{
-    .file = &store::STAFFER, .key = &store::STF_STFALPHA, .PAGESIZE = PAGESIZE, .list_row = 5,
-    .list_col = 9, .bar_width = 64, .window = &kWindow, .columns = kColumns};
-static_assert(tables::well_formed(kStaffTable));
-
-// The camper table's shape on the camper file.
-constexpr screen::FieldDef kCamperFields[] = {
-    {.kind = screen::FieldKind::kHidden, .row = 24, .col = 60},
-    {.kind = screen::FieldKind::kList, .row = 5, .col = 12, .rows = PAGESIZE, .width = 58},
-};
-constexpr screen::ScreenDef kCamperWindow{.rows = 25, .cols = 80, .row = 1, .col = 1,
-                                          .attr = 0x1E, .help = "TABLES", .fills = kFills,
-                                          .boxes = kBoxes, .fields = kCamperFields};
-std::string camper_name() {
-  std::string name = store::CPR.FIRST.trimmed();
-  name += ' ';
-  name += store::CPR.LAST.str();
-  return name;
-}
-constexpr tables::Column kCamperColumns[] = {
-    {.col = 13, .picture = screen::pic::text(25), .compose = camper_name},
-    {.col = 39, .picture = screen::pic::digits("999"), .var = screen::number_var(store::CPR.PACK)},
-    {.col = 44, .picture = screen::pic::text(3), .var = screen::text_var(store::CPR.SCHEDULE)},
-    {.col = 49, .picture = screen::pic::text(20), .var = screen::text_var(store::CPR.CAMPSITE)},
-};
-constexpr tables::TableDef kCamperTable{
-    .file = &store::CAMPER, .key = &store::CPR_ALPHA, .PAGESIZE = PAGESIZE, .list_row = 5,
-    .list_col = 12, .bar_width = 58, .window = &kCamperWindow, .columns = kCamperColumns};
-static_assert(tables::well_formed(kCamperTable));
-
-// A last name of six letters from a seeded generator: about 300 million
-// possible names, so a million records have few duplicates.
+// A name of six letters from a seeded generator.
 std::string random_name(std::mt19937_64& random) {
   std::string name(6, 'A');
   for (char& c : name) c = static_cast<char>('A' + random() % 26);
@@ -112,30 +61,18 @@ bool check(const char* what) {
   return false;
 }
 
-bool fill_staff(long count, std::mt19937_64& random) {
+// `count` staff, each with one of the given last names drawn at random.
+bool fill_staff(long count, const std::vector<std::string>& last_names,
+                std::mt19937_64& random) {
   if (store::STAFFER.create(), !check("create STAFFER")) return false;
   for (long i = 0; i < count; ++i) {
     store::STAFFER.clear();
-    store::STF.FIRST = "Pat";
-    store::STF.LAST = random_name(random);
+    store::STF.FIRST = random_name(random);
+    store::STF.LAST = last_names[random() % last_names.size()];
     store::STF.ACTIVITY = "Archery";
     store::STF.TITLE = "Counselor";
     store::STAFFER.add();
     if (!check("add staff")) return false;
-  }
-  return true;
-}
-
-bool fill_campers(long count, std::mt19937_64& random) {
-  if (store::CAMPER.create(), !check("create CAMPER")) return false;
-  for (long i = 1; i <= count; ++i) {
-    store::CAMPER.clear();
-    store::CPR.FIRST = "Sam";
-    store::CPR.LAST = random_name(random);
-    store::CPR.CAMPERNUM = i;
-    store::CPR.PACK = 1 + i % 200;
-    store::CAMPER.add();
-    if (!check("add camper")) return false;
   }
   return true;
 }
@@ -151,20 +88,31 @@ Figures figures(std::vector<double> us) {
   return {us[us.size() / 2], sum / static_cast<double>(us.size())};
 }
 
+// Opens a page (untimed) at a random place: the first staff member of a
+// random last name, then on by up to about twice the average run of that
+// name, so that the page mostly starts among namesakes.
+void open_random_page(tables::BrowseTable& table, const tables::TableDef& def,
+                      const std::vector<std::string>& last_names, long records,
+                      std::mt19937_64& random) {
+  const long run = std::max(1L, 2 * records / kLastNames);
+  store::STF.LAST = last_names[random() % last_names.size()];
+  def.file->set_order(*def.key, store::kFromBuffer);
+  def.file->skip(static_cast<long>(random() % static_cast<unsigned long>(run)));
+  table.BARROW = 1;
+  table.FILLPAGE();
+  table.begin_turn();
+}
+
 // Times `rounds` presses of one key, each from a page opened at a random
-// last name (untimed), with the bar where the key acts.
-Figures time_key(tables::BrowseTable& table, store::Text<10>* staff_last,
-                 store::Text<15>* camper_last, int k, int rounds, std::mt19937_64& random) {
+// place, with the bar where the key acts.
+Figures time_key(tables::BrowseTable& table, const tables::TableDef& def,
+                 const std::vector<std::string>& last_names, long records, int k, int rounds,
+                 std::mt19937_64& random) {
   std::vector<double> us;
   us.reserve(static_cast<std::size_t>(rounds));
   for (int i = 0; i < rounds; ++i) {
-    const std::string name = random_name(random);
-    if (staff_last != nullptr) *staff_last = name;
-    if (camper_last != nullptr) *camper_last = name;
-    table.BARROW = 1;
-    table.LOCATE();
-    table.begin_turn();
-    table.BARROW = static_cast<std::uint8_t>(k == key::kDown ? PAGESIZE : 1);
+    open_random_page(table, def, last_names, records, random);
+    table.BARROW = static_cast<std::uint8_t>(k == key::kDown ? def.PAGESIZE : 1);
     const auto start = Clock::now();
     table.act(k);
     const auto stop = Clock::now();
@@ -214,42 +162,34 @@ int main(int argc, char** argv) {
   std::vector<Figures> results[2];
   bool ok = true;
 
+  const tables::TableDef& staff = tables::staff_table();
+  std::vector<std::string> last_names;
+  while (static_cast<int>(last_names.size()) < kLastNames) {
+    std::string name = random_name(random);
+    if (std::find(last_names.begin(), last_names.end(), name) == last_names.end())
+      last_names.push_back(std::move(name));
+  }
+
   std::printf("%-10s %-13s %10s %10s\n", "records", "key", "median_us", "mean_us");
   for (int s = 0; s < 2 && ok; ++s) {
     const std::string dir = folder + "/" + std::to_string(sizes[s]);
     std::filesystem::create_directories(dir);
     store::set_directory(dir);
     const auto fill_start = Clock::now();
-    ok = fill_staff(sizes[s], random);
+    ok = fill_staff(sizes[s], last_names, random);
     const double fill_s = std::chrono::duration<double>(Clock::now() - fill_start).count();
     if (!ok) break;
-    std::printf("# %ld staff records written in %.2f s\n", sizes[s], fill_s);
+    std::printf("# %ld staff records, %d last names, written in %.2f s\n", sizes[s], kLastNames,
+                fill_s);
     {
       store::WRK.ACTION = 0;
-      tables::BrowseTable table(kStaffTable);
+      tables::BrowseTable table(staff);
       table.start();
       for (const KeyCase& k : kKeys) {
-        results[s].push_back(time_key(table, &store::STF.LAST, nullptr, k.key, rounds, random));
+        results[s].push_back(
+            time_key(table, staff, last_names, sizes[s], k.key, rounds, random));
         std::printf("%-10ld %-13s %10.2f %10.2f\n", sizes[s], k.name, results[s].back().median_us,
                     results[s].back().mean_us);
-      }
-    }
-    store::close_all();
-  }
-
-  // The camper table on a full camper file.
-  if (ok) {
-    const std::string dir = folder + "/campers";
-    std::filesystem::create_directories(dir);
-    store::set_directory(dir);
-    ok = fill_campers(999, random);
-    if (ok) {
-      store::WRK.ACTION = 0;
-      tables::BrowseTable table(kCamperTable);
-      table.start();
-      for (const KeyCase& k : kKeys) {
-        const Figures f = time_key(table, nullptr, &store::CPR.LAST, k.key, rounds, random);
-        std::printf("%-10s %-13s %10.2f %10.2f\n", "999 cpr", k.name, f.median_us, f.mean_us);
       }
     }
     store::close_all();

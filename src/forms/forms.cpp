@@ -12,6 +12,7 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"CAMPADD", CAMPADD},
     {"POSITADD", POSITADD},
     {"ACTADD", ACTADD},
+    {"STFADD", STFADD},
 };
 
 }  // namespace

@@ -9,6 +9,8 @@ void register_procedures();
 
 // The camper application form over CAMPER.
 void APPSUP();
+// The staff form over STAFFER.
+void STFADD();
 
 // The forms of the lists that other records name.
 void CAMPADD();   // a den shelter of CAMPSIT

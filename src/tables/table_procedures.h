@@ -8,6 +8,8 @@ namespace tables {
 
 // Camper applications in last-name order, maintained through APPSUP.
 void APPS();
+// The camp staff in last-name order, maintained through STFADD.
+void STF1();
 
 // Maintenance tables of the lists that other records name, each kept
 // through its own form.

@@ -10,6 +10,7 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPS", APPS},
+    {"STF1", STF1},
     {"CAMPLOOKIE", CAMPLOOKIE},
     {"POSITLOOK", POSITLOOK},
     {"SCHEDSETUP", SCHEDSETUP},

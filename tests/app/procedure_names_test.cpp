@@ -17,7 +17,7 @@ namespace {
 // its first caller, never for a procedure already built.
 const std::set<std::string> kStillToCome = {
     // maintenance tables and their forms
-    "STF1", "PACKFIND", "DISTLOOKUP", "PACKADD1",
+    "PACKFIND", "DISTLOOKUP", "PACKADD1",
     // schedules
     "SCHEDADD", "SCHEDPRT",
     // medical, staff and activity reports
