@@ -9,6 +9,9 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPSUP", APPSUP},
+    {"PACKADD", PACKADD},
+    {"PACKADD1", PACKADD1},
+    {"DISTADD", DISTADD},
 };
 
 }  // namespace

@@ -10,4 +10,13 @@ void register_procedures();
 // The camper application form over CAMPER.
 void APPSUP();
 
+// The pack forms over PACK: PACKADD for the pack table, with DISTLOOKUP as
+// its district lookup; PACKADD1 for the camper form's pack lookup, with
+// DISTLOOK.
+void PACKADD();
+void PACKADD1();
+
+// The district form over DIST.
+void DISTADD();
+
 }  // namespace forms

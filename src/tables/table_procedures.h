@@ -9,6 +9,11 @@ namespace tables {
 // Camper applications in last-name order, maintained through APPSUP.
 void APPS();
 
+// Maintenance tables of the files maintenance menu.
+void PACKFIND();    // packs by number, maintained through PACKADD
+void DISTLOOKUP();  // districts by name, maintained through DISTADD; also the
+                    // district lookup of PACKADD
+
 // Lookup tables: pick one record for a form or a selection window.
 void PACKLOOKUP();   // packs by number; can add, change and delete through PACKADD1
 void SCHEDLOOKUP();  // schedules by number

@@ -10,6 +10,8 @@ namespace {
 
 constexpr screen::ProcedureEntry kProcedures[] = {
     {"APPS", APPS},
+    {"PACKFIND", PACKFIND},
+    {"DISTLOOKUP", DISTLOOKUP},
     {"PACKLOOKUP", PACKLOOKUP},
     {"SCHEDLOOKUP", SCHEDLOOKUP},
     {"CAMPLOOK", CAMPLOOK},

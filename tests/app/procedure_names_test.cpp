@@ -17,8 +17,7 @@ namespace {
 // its first caller, never for a procedure already built.
 const std::set<std::string> kStillToCome = {
     // maintenance tables and their forms
-    "STF1", "PACKFIND", "DISTLOOKUP", "CAMPLOOKIE", "POSITLOOK", "SCHEDSETUP", "ACTUP",
-    "PACKADD1",
+    "STF1", "CAMPLOOKIE", "POSITLOOK", "SCHEDSETUP", "ACTUP",
     // schedules
     "SCHEDPRT",
     // medical, staff and activity reports
