@@ -3,7 +3,9 @@
 // the camper form. Both have the same fields, checks and places and differ
 // only in their district lookup table, the colour of frame and prompts and
 // the save hint on row 17; one description below makes both.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 #include "forms/forms.h"
@@ -22,15 +24,27 @@ using screen::text_var;
 using store::PAC;
 namespace pic = screen::pic;
 
+// The district lookups of field 3. A district name longer than the pack's
+// twelve characters is kept cut; a full field then counts as on file when a
+// district begins with it.
+constexpr LookupDef kDistLookup{
+    .file = &store::DIST, .key = &store::DIS_ALPHA,
+    .key_field = text_var(store::DIS.DISTRICT), .table = "DISTLOOKUP",
+    .prefix_when_full = true};
+constexpr LookupDef kDistLook{
+    .file = &store::DIST, .key = &store::DIS_ALPHA,
+    .key_field = text_var(store::DIS.DISTRICT), .table = "DISTLOOK",
+    .prefix_when_full = true};
+
 // What tells the two pack forms apart.
 struct PackForm {
-  const char* table;  // the district lookup of field 3
-  int frame;          // frame and prompts
-  bool save_hint;     // row 17 tells how to save and return to the table
+  const LookupDef* district;  // the district lookup of field 3
+  int frame;                  // frame and prompts
+  bool save_hint;             // row 17 tells how to save and return to the table
 };
 
-constexpr PackForm kPackAdd{.table = "DISTLOOKUP", .frame = 0x1A, .save_hint = true};
-constexpr PackForm kPackAdd1{.table = "DISTLOOK", .frame = 0x1F, .save_hint = false};
+constexpr PackForm kPackAdd{.district = &kDistLookup, .frame = 0x1A, .save_hint = true};
+constexpr PackForm kPackAdd1{.district = &kDistLook, .frame = 0x1F, .save_hint = false};
 
 constexpr int kMarked = 0x1E;  // texts in the screen colour
 constexpr int kField = 0x1F;
@@ -75,13 +89,6 @@ struct PackScreen {
       std::span<const TextDef>(all_texts).first(std::size(all_texts) -
                                                 (V.save_hint ? 0 : kSaveHintTexts));
 
-  // A district name longer than the pack's twelve characters is kept cut;
-  // a full field then counts as on file when a district begins with it.
-  static constexpr LookupDef district{
-      .file = &store::DIST, .key = &store::DIS_ALPHA,
-      .key_field = text_var(store::DIS.DISTRICT), .table = V.table,
-      .prefix_when_full = true};
-
   // Fields 2 to 10.
   static constexpr FormField fields[] = {
       /* 2 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 18, .help = "PACKLST",
@@ -91,7 +98,7 @@ struct PackScreen {
       /* 3 */ {{.kind = FieldKind::kEntry, .row = 5, .col = 18, .help = "DISTRICT",
                 .var = text_var(PAC.DISTRICT), .picture = pic::text(12), .attr = kField,
                 .select_attr = kSelect, .marks = kOver | kLeft},
-                {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &district}},
+                {.kind = CheckKind::kLookupWhenNotBlank, .lookup = V.district}},
       /* 4 */ {{.kind = FieldKind::kEntry, .row = 8, .col = 21, .help = "CONTACT",
                 .var = text_var(PAC.CONTACTNM), .picture = pic::text(35), .attr = kField,
                 .select_attr = kSelect, .marks = kOver | kLeft}},
