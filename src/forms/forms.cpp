@@ -13,6 +13,9 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"POSITADD", POSITADD},
     {"ACTADD", ACTADD},
     {"STFADD", STFADD},
+    {"PACKADD", PACKADD},
+    {"PACKADD1", PACKADD1},
+    {"DISTADD", DISTADD},
 };
 
 }  // namespace

@@ -17,4 +17,13 @@ void CAMPADD();   // a den shelter of CAMPSIT
 void POSITADD();  // a staff position of POSITION
 void ACTADD();    // an activity of GENINFO
 
+// The pack forms over PACK: PACKADD for the pack table, with DISTLOOKUP as
+// its district lookup; PACKADD1 for the camper form's pack lookup, with
+// DISTLOOK.
+void PACKADD();
+void PACKADD1();
+
+// The district form over DIST.
+void DISTADD();
+
 }  // namespace forms

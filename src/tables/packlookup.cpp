@@ -1,6 +1,7 @@
 // PACKLOOKUP, the pack lookup of the camper form: packs by number, with
 // PACKADD1 to add, change or delete a pack while picking.
 #include "tables/browse.h"
+#include "tables/pack_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -9,7 +10,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::PAC;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 21, .text = "Select ", .attr = 0x1E},
@@ -33,18 +33,10 @@ constexpr TableLayout kLayout{
     .list_col = 7, .bar_width = 69, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 8, .picture = screen::pic::digits("999"), .var = screen::number_var(PAC.PACK)},
-    {.col = 13, .picture = screen::pic::text(12), .var = screen::text_var(PAC.DISTRICT)},
-    {.col = 26, .picture = screen::pic::text(35), .var = screen::text_var(PAC.CONTACTNM)},
-    {.col = 62, .picture = screen::pic::digits("(999)999-9999"),
-     .var = screen::number_var(PAC.PHONE)},
-};
-
 constexpr TableDef kPackLookup = on_window<kLayout>({
     .file = &store::PACK,
     .key = &store::PAC_PACKNUM,
-    .columns = kColumns,
+    .columns = kPackColumns,
     .form = "PACKADD1",
 });
 static_assert(well_formed(kPackLookup));

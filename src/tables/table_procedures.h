@@ -18,6 +18,11 @@ void POSITLOOK();   // staff positions by name, through POSITADD
 void SCHEDSETUP();  // schedules by number, through SCHEDADD
 void ACTUP();       // activities by name, through ACTADD
 
+// Maintenance tables of the files maintenance menu.
+void PACKFIND();    // packs by number, maintained through PACKADD
+void DISTLOOKUP();  // districts by name, maintained through DISTADD; also the
+                    // district lookup of PACKADD
+
 // Lookup tables: pick one record for a form or a selection window.
 void PACKLOOKUP();   // packs by number; can add, change and delete through PACKADD1
 void SCHEDLOOKUP();  // schedules by number

@@ -15,6 +15,8 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"POSITLOOK", POSITLOOK},
     {"SCHEDSETUP", SCHEDSETUP},
     {"ACTUP", ACTUP},
+    {"PACKFIND", PACKFIND},
+    {"DISTLOOKUP", DISTLOOKUP},
     {"PACKLOOKUP", PACKLOOKUP},
     {"SCHEDLOOKUP", SCHEDLOOKUP},
     {"CAMPLOOK", CAMPLOOK},
