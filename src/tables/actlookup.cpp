@@ -1,6 +1,6 @@
 // ACTLOOKUP, the activity lookup of the staff form: activities by name.
 #include "tables/browse.h"
-#include "tables/activity_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -1,6 +1,6 @@
 // ACTUP, the activity table of the maintenance menu: activities by name,
 // added, changed and deleted through ACTADD.
-#include "tables/activity_columns.h"
+#include "tables/list_columns.h"
 #include "tables/browse.h"
 #include "tables/table_procedures.h"
 

@@ -1,7 +1,7 @@
 // CAMPLOOK, the den shelter lookup of the camper and staff forms and of the
 // den shelter report's selection window: den shelters by name.
 #include "tables/browse.h"
-#include "tables/shelter_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

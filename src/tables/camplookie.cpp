@@ -1,7 +1,7 @@
 // CAMPLOOKIE, the den shelter table of the maintenance menu: den shelters by
 // name, added, changed and deleted through CAMPADD.
 #include "tables/browse.h"
-#include "tables/shelter_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -1,5 +1,6 @@
 // DISTLOOK, the district lookup of the pack form PACKADD1: districts by name.
 #include "tables/browse.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -8,7 +9,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::DIS;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 5, .text = "Look up District Name ", .attr = 0x1E},
@@ -25,14 +25,10 @@ constexpr TableLayout kLayout{
     .list_col = 4, .bar_width = 22, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 5, .picture = screen::pic::text(20), .var = screen::text_var(DIS.DISTRICT)},
-};
-
 constexpr TableDef kDistLook = on_window<kLayout>({
     .file = &store::DIST,
     .key = &store::DIS_ALPHA,
-    .columns = kColumns,
+    .columns = kDistrictColumns,
 });
 static_assert(well_formed(kDistLook));
 

@@ -3,6 +3,7 @@
 // pack form PACKADD opens it to pick a district (WRK.ACTION 4), where Enter
 // picks and Ins, Ctrl+Enter and Del still add, change and delete districts.
 #include "tables/browse.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -11,7 +12,6 @@ namespace {
 
 using screen::FrameStyle;
 using screen::TextDef;
-using store::DIS;
 
 constexpr TextDef kTexts[] = {
     {.row = 2, .col = 5, .text = "Look up District Name ", .attr = 0x1E},
@@ -34,14 +34,10 @@ constexpr TableLayout kLayout{
     .list_col = 4, .bar_width = 22, .texts = kTexts,
 };
 
-constexpr Column kColumns[] = {
-    {.col = 5, .picture = screen::pic::text(20), .var = screen::text_var(DIS.DISTRICT)},
-};
-
 constexpr TableDef kDistLookup = on_window<kLayout>({
     .file = &store::DIST,
     .key = &store::DIS_ALPHA,
-    .columns = kColumns,
+    .columns = kDistrictColumns,
     .form = "DISTADD",
 });
 static_assert(well_formed(kDistLookup));

@@ -1,7 +1,7 @@
 // PACKFIND, the pack table of the files maintenance menu: packs by number,
 // kept through the pack form PACKADD.
 #include "tables/browse.h"
-#include "tables/pack_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

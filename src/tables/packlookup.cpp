@@ -1,7 +1,7 @@
 // PACKLOOKUP, the pack lookup of the camper form: packs by number, with
 // PACKADD1 to add, change or delete a pack while picking.
 #include "tables/browse.h"
-#include "tables/pack_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -2,7 +2,7 @@
 // name, with whether each is paid and needs certification, added, changed
 // and deleted through POSITADD.
 #include "tables/browse.h"
-#include "tables/position_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -1,7 +1,7 @@
 // POSITLOOKUP, the position lookup of the staff form: staff positions by
 // name, with whether each is paid and needs certification.
 #include "tables/browse.h"
-#include "tables/position_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -1,7 +1,7 @@
 // SCHEDLOOKUP, the schedule lookup of the camper form and of the schedule
 // report's selection window: schedules by number.
 #include "tables/browse.h"
-#include "tables/schedule_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {

@@ -2,7 +2,7 @@
 // number (ordered as text, so "10" comes before "2"), added, changed and
 // deleted through SCHEDADD.
 #include "tables/browse.h"
-#include "tables/schedule_columns.h"
+#include "tables/list_columns.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
