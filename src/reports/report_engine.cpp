@@ -144,6 +144,20 @@ std::string block_image(const Block& block, const Stamps& stamps) {
 }
 
 // ---------------------------------------------------------------------------
+// Grouping.
+
+bool same_group(std::string_view saved, std::string_view current, GroupCompare compare) {
+  if (compare == GroupCompare::kExact) return saved == current;
+  if (saved.size() != current.size()) return false;
+  const auto folded = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    if (folded(saved[i]) != folded(current[i])) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Running a report.
 
 namespace {
@@ -236,7 +250,7 @@ struct Run {
   }
 
   bool break_test() {
-    if (group_value() == saved_group) return true;
+    if (same_group(saved_group, group_value(), report.group_compare)) return true;
     break_level = 1;
     return group_end() && group_start();
   }

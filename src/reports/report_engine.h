@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "screen/screen.h"
 #include "store/store.h"
@@ -60,6 +61,12 @@ struct Block {
   std::span<const Item> items{};
 };
 
+// How the break test compares the group field with its saved copy.
+enum class GroupCompare : std::uint8_t {
+  kExact,       // byte for byte, upper and lower case distinct
+  kKeyFolding,  // letters a to z taken as A to Z, as the keys order text
+};
+
 // The output state of a report: open from the page header to the page
 // footer. It belongs to the report and lives as long as the program.
 struct OutputState {
@@ -84,6 +91,9 @@ struct ReportDef {
   void (*after_first)() = nullptr;
   // Grouped reports: the group field; kNone for a report without groups.
   screen::Var group{};
+  // kKeyFolding keeps one value written in several letter cases, which the
+  // key orders as one, in one group (a text group field only).
+  GroupCompare group_compare = GroupCompare::kExact;
   Block page_header{};
   Block group_header{};
   Block detail{};
@@ -103,6 +113,10 @@ struct Stamps {
 // and leaves the output state closed, so that the next run starts with its
 // page header.
 void run_report(const ReportDef& report);
+
+// Whether the group field's bytes `current` still belong to the group whose
+// saved copy is `saved` (equal lengths).
+bool same_group(std::string_view saved, std::string_view current, GroupCompare compare);
 
 // The byte image of a block (code page 437) with its items filled in.
 std::string block_image(const Block& block, const Stamps& stamps);
@@ -196,6 +210,8 @@ constexpr bool well_formed(const ReportDef& r) {
   // (Files, keys and hooks are not compared with null here: a sanitizer
   // build cannot fold such address comparisons.)
   if (r.state == nullptr) return false;
+  if (r.group_compare == GroupCompare::kKeyFolding && r.group.type != screen::VarType::kText)
+    return false;
   if (!grouped && (r.group_header.rows != 0 || !r.group_header.items.empty() ||
                    r.group_footer.rows != 0 || !r.group_footer.items.empty()))
     return false;

@@ -19,6 +19,22 @@ void UNPAID();
 // Blank transportation roster of every camper by last name.
 void PICKUP();
 
+// Medical reports: the campers marked "Y", each with the matching note.
+// Medical alerts.
+void ALLERGY();
+// Dietary considerations.
+void DIET();
+// Religious requirements.
+void RELIGREQ();
+
+// Staff and activity reports.
+// Every staff member by last name, with den shelter, activity, position, unit.
+void STAFFREP();
+// The staff under a heading per activity, by last name, with title and position.
+void STFACTIVITY();
+// The activities flagged "Y", by name, with location and counselor.
+void ACTREPS();
+
 // Selection windows: pick from the lookup list, print, again until Esc.
 void PACKREPSEL();
 void CAMPERSITESE();

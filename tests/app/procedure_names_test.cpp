@@ -18,8 +18,6 @@ namespace {
 const std::set<std::string> kStillToCome = {
     // schedules
     "SCHEDADD", "SCHEDPRT",
-    // medical, staff and activity reports
-    "ALLERGY", "DIET", "RELIGREQ", "STAFFREP", "STFACTIVITY", "ACTREPS",
 };
 
 TEST(ProcedureNames, EveryCalledNameIsRegistered) {
