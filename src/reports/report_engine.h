@@ -115,7 +115,7 @@ struct Stamps {
 void run_report(const ReportDef& report);
 
 // Whether the group field's bytes `current` still belong to the group whose
-// saved copy is `saved` (equal lengths).
+// saved copy is `saved`; values of different lengths never do.
 bool same_group(std::string_view saved, std::string_view current, GroupCompare compare);
 
 // The byte image of a block (code page 437) with its items filled in.
