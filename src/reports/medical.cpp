@@ -28,17 +28,19 @@ struct MedicalReport {
   const char* note_label;  // row 2
   int note_label_col;
   int note_col;            // the note, row 2
+  OutputState& state;      // the report's own output state
 };
 
 store::Text<25> camper_name;
+OutputState allergy_state;
+OutputState diet_state;
+OutputState religion_state;
 
 void derive() { camper_name = first_then_last(); }
 
 // One medical report built from its differences.
 template <const MedicalReport& M>
 struct Medical {
-  static inline OutputState state;
-
   // Only a capital "Y": a lower-case "y", a blank or "N" leaves the camper out.
   static bool selects() { return M.mark == "Y"; }
 
@@ -67,7 +69,7 @@ struct Medical {
       .page_header = {.rows = 4, .items = page_header},
       .detail = {.rows = 3, .items = detail},
       .page_footer = {.rows = 3, .ejects = true, .items = page_footer},
-      .state = &state,
+      .state = &M.state,
   };
 };
 
@@ -85,6 +87,7 @@ constexpr MedicalReport kAllergy{
     .note_label = "Alert:",
     .note_label_col = 8,
     .note_col = 15,
+    .state = allergy_state,
 };
 
 constexpr MedicalReport kDiet{
@@ -101,6 +104,7 @@ constexpr MedicalReport kDiet{
     .note_label = "Dietary note:",
     .note_label_col = 10,
     .note_col = 24,
+    .state = diet_state,
 };
 
 constexpr MedicalReport kReligion{
@@ -117,6 +121,7 @@ constexpr MedicalReport kReligion{
     .note_label = "Requirement:",
     .note_label_col = 9,
     .note_col = 22,
+    .state = religion_state,
 };
 
 static_assert(well_formed(Medical<kAllergy>::report));
