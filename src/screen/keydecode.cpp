@@ -11,6 +11,7 @@ namespace screen {
 namespace {
 
 using Key = KeyDecoder::Key;
+using Pad = KeyDecoder::Pad;
 
 // Modifier bits of the CSI forms (the parameter is 1 + these bits).
 enum Modifier : unsigned {
@@ -123,6 +124,9 @@ struct CsiForm {
   Key key;
   unsigned modifiers = 0;
   std::uint8_t where = kEvery;
+  // Kitty's keypad keys: the name the terminal gave the key, a digit's
+  // (Num Lock on) or a cursor key's (off).
+  Pad pad = Pad::kProgram;
 };
 
 constexpr CsiForm kCsiForms[] = {
@@ -158,9 +162,9 @@ constexpr CsiForm kCsiForms[] = {
     {.final = '~', .number = 19, .key = Key::kF8},
     {.final = '~', .number = 20, .key = Key::kF9},
     {.final = '~', .number = 21, .key = Key::kF10},
-    {.final = '~', .number = 23, .key = Key::kF11, .where = kXtermOnly},
-    // The Linux console sends Shift+F1 as F11; F11 itself then shows help too.
-    {.final = '~', .number = 23, .key = Key::kF1, .modifiers = kShift, .where = kLinuxOnly},
+    // Shift+F1 on rxvt-unicode and the Linux console, F11 elsewhere: the
+    // program has no F11, so it is Shift+F1 everywhere and F11 shows help.
+    {.final = '~', .number = 23, .key = Key::kF1, .modifiers = kShift},
     {.final = '~', .number = 24, .key = Key::kF12},
     // CSI number ; m u: kitty keyboard protocol and tmux extended keys.
     {.final = 'u', .number = 9, .key = Key::kTab},
@@ -170,17 +174,17 @@ constexpr CsiForm kCsiForms[] = {
     {.final = 'u', .number = 127, .key = Key::kBackspace},
     {.final = 'u', .number = 8, .key = Key::kBackspace},
     {.final = 'u', .number = 57360, .key = Key::kNumLock},
-    {.final = 'u', .number = 57399, .key = Key::kKp0},
-    {.final = 'u', .number = 57400, .key = Key::kKp1},
-    {.final = 'u', .number = 57401, .key = Key::kKp2},
-    {.final = 'u', .number = 57402, .key = Key::kKp3},
-    {.final = 'u', .number = 57403, .key = Key::kKp4},
-    {.final = 'u', .number = 57404, .key = Key::kKp5},
-    {.final = 'u', .number = 57405, .key = Key::kKp6},
-    {.final = 'u', .number = 57406, .key = Key::kKp7},
-    {.final = 'u', .number = 57407, .key = Key::kKp8},
-    {.final = 'u', .number = 57408, .key = Key::kKp9},
-    {.final = 'u', .number = 57409, .key = Key::kKpDecimal},
+    {.final = 'u', .number = 57399, .key = Key::kKp0, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57400, .key = Key::kKp1, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57401, .key = Key::kKp2, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57402, .key = Key::kKp3, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57403, .key = Key::kKp4, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57404, .key = Key::kKp5, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57405, .key = Key::kKp6, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57406, .key = Key::kKp7, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57407, .key = Key::kKp8, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57408, .key = Key::kKp9, .pad = Pad::kDigit},
+    {.final = 'u', .number = 57409, .key = Key::kKpDecimal, .pad = Pad::kDigit},
     {.final = 'u', .number = 57410, .key = Key::kKpSlash},
     {.final = 'u', .number = 57411, .key = Key::kKpStar},
     {.final = 'u', .number = 57412, .key = Key::kKpMinus},
@@ -190,17 +194,17 @@ constexpr CsiForm kCsiForms[] = {
     {.final = 'u', .number = 57416, .key = Key::kKpComma},
     // Keypad keys sent under their cursor names (Num Lock off in the
     // terminal): the same keypad positions.
-    {.final = 'u', .number = 57417, .key = Key::kKp4},
-    {.final = 'u', .number = 57418, .key = Key::kKp6},
-    {.final = 'u', .number = 57419, .key = Key::kKp8},
-    {.final = 'u', .number = 57420, .key = Key::kKp2},
-    {.final = 'u', .number = 57421, .key = Key::kKp9},
-    {.final = 'u', .number = 57422, .key = Key::kKp3},
-    {.final = 'u', .number = 57423, .key = Key::kKp7},
-    {.final = 'u', .number = 57424, .key = Key::kKp1},
-    {.final = 'u', .number = 57425, .key = Key::kKp0},
-    {.final = 'u', .number = 57426, .key = Key::kKpDecimal},
-    {.final = 'u', .number = 57427, .key = Key::kKp5},
+    {.final = 'u', .number = 57417, .key = Key::kKp4, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57418, .key = Key::kKp6, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57419, .key = Key::kKp8, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57420, .key = Key::kKp2, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57421, .key = Key::kKp9, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57422, .key = Key::kKp3, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57423, .key = Key::kKp7, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57424, .key = Key::kKp1, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57425, .key = Key::kKp0, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57426, .key = Key::kKpDecimal, .pad = Pad::kCursor},
+    {.final = 'u', .number = 57427, .key = Key::kKp5, .pad = Pad::kCursor},
     // tmux 3.3 leaks its own number for keypad Enter with Ctrl.
     {.final = 'u', .number = 1106361, .key = Key::kKpEnter},
 };
@@ -263,14 +267,15 @@ constexpr Plain kPlain[] = {
     // kCtrlEscFallbackF).
     {.key = Key::kF2, .code = key::kCtrlEnter},
     {.key = Key::kF3, .code = key::kCtrlEsc},
-    {.key = Key::kF4, .code = key::f(4)},
-    {.key = Key::kF5, .code = key::f(5)},
+    // The stand-ins for Ctrl+PgUp and Ctrl+PgDn (kCtrlPgUpFallbackF,
+    // kCtrlPgDnFallbackF).
+    {.key = Key::kF4, .code = key::kCtrlPgUp},
+    {.key = Key::kF5, .code = key::kCtrlPgDn},
     {.key = Key::kF6, .code = key::f(6)},
     {.key = Key::kF7, .code = key::f(7)},
     {.key = Key::kF8, .code = key::f(8)},
     {.key = Key::kF9, .code = key::f(9)},
     {.key = Key::kF10, .code = key::f(10)},
-    {.key = Key::kF11, .code = key::f(11)},
     {.key = Key::kF12, .code = key::f(12)},
     {.key = Key::kKpPlus, .code = key::kKeypadPlus},
     {.key = Key::kKpMinus, .code = key::kKeypadMinus},
@@ -282,6 +287,8 @@ constexpr Plain kPlain[] = {
 
 static_assert(static_cast<int>(Key::kF2) - static_cast<int>(Key::kF1) + 1 == kCtrlEnterFallbackF);
 static_assert(static_cast<int>(Key::kF3) - static_cast<int>(Key::kF1) + 1 == kCtrlEscFallbackF);
+static_assert(static_cast<int>(Key::kF4) - static_cast<int>(Key::kF1) + 1 == kCtrlPgUpFallbackF);
+static_assert(static_cast<int>(Key::kF5) - static_cast<int>(Key::kF1) + 1 == kCtrlPgDnFallbackF);
 
 // Keypad keys that type a digit with Num Lock on and act as a cursor key
 // with it off (keypad 5 is then no key).
@@ -603,7 +610,7 @@ KeyDecoder::Step KeyDecoder::ss3(std::string_view b, std::vector<int>& out) {
   return {i + 1, false};
 }
 
-void KeyDecoder::key(Key k, unsigned modifiers, std::vector<int>& out) {
+void KeyDecoder::key(Key k, unsigned modifiers, std::vector<int>& out, Pad pad) {
   modifiers &= ~kLockBits;
   if ((modifiers & kNoCodeBits) != 0) return;
   if (k == Key::kNumLock) {
@@ -613,8 +620,9 @@ void KeyDecoder::key(Key k, unsigned modifiers, std::vector<int>& out) {
   }
   for (const Keypad& kp : kKeypad) {
     if (kp.key != k) continue;
-    // Shift inverts Num Lock for this key and is used up doing so.
-    const bool digits = num_lock_ != ((modifiers & kShift) != 0);
+    // Shift inverts the program's Num Lock for this key and is used up doing
+    // so; a state the terminal reported has Shift applied already.
+    const bool digits = pad == Pad::kProgram ? num_lock_ != ((modifiers & kShift) != 0) : pad == Pad::kDigit;
     if (digits) {
       out.push_back(kp.digit);
       return;
@@ -639,7 +647,16 @@ void KeyDecoder::key(Key k, unsigned modifiers, std::vector<int>& out) {
 void KeyDecoder::key_number(long number, unsigned modifiers, std::u32string_view text,
                             std::vector<int>& out) {
   if (const CsiForm* f = find_form('u', number, where_bit(kind_))) {
-    key(f->key, modifiers | f->modifiers, out);  // a named key: its text, if any, is not typed
+    // Kitty's keypad keys carry the terminal's Num Lock: in the lock bit,
+    // with Shift inverting it as on a PC keyboard, or, where the terminal
+    // leaves the lock bits out, in the key's own name (the digit names come
+    // only with Num Lock on or Shift held). So kitty's Num Lock key itself
+    // has nothing to tell.
+    if (f->key == Key::kNumLock) return;
+    Pad pad = f->pad;
+    if (pad != Pad::kProgram && (modifiers & kNumLockBit) != 0)
+      pad = (modifiers & kShift) != 0 ? Pad::kCursor : Pad::kDigit;
+    key(f->key, modifiers | f->modifiers, out, pad);  // a named key: its text, if any, is not typed
     return;
   }
   if (number >= kPrivateKeysFirst && number <= kPrivateKeysLast) return;

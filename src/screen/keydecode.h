@@ -13,8 +13,18 @@
 // come out once a key is complete. Bytes that may begin a longer sequence are
 // held; the caller decides, by time, when a held lone Esc is the Esc key
 // (expire()). Unknown escape sequences are swallowed whole, never typed as
-// text. It keeps the program's own Num Lock state, which decides whether a
-// keypad key reported as such is a digit or a cursor key.
+// text.
+//
+// Num Lock: a keypad key reported by the kitty keyboard protocol says itself
+// whether the terminal's Num Lock is on (the lock bit of its modifiers, or
+// else the name the terminal gives the key), and that decides whether it is
+// a digit or a cursor key. For the other keypad reports (keypad application
+// mode, the Linux console) the decoder keeps the program's own Num Lock
+// state.
+//
+// Keypad + - * can only be told from the characters where the terminal sends
+// them as keypad keys; Alacritty 0.11 sends all three as the plain
+// characters, so there keypad * types a * instead of inserting a blank.
 #pragma once
 
 #include <cstddef>
@@ -36,8 +46,9 @@ std::size_t decode_utf8(std::string_view bytes, char32_t* code_point);
 
 // Whose conventions apply where terminals send the same bytes for different
 // keys: on the Linux console SS3 P/Q/R/S are Num Lock and keypad / * -
-// (elsewhere F1 to F4), SS3 l is keypad + and CSI 23~ is Shift+F1 (F11
-// elsewhere).
+// (elsewhere F1 to F4) and SS3 l is keypad +. CSI 23~ is Shift+F1 on every
+// terminal: the Linux console and rxvt-unicode send Shift+F1 so, and F11,
+// which others send so, is no key of the program.
 enum class KeyboardKind : std::uint8_t { kXterm, kLinuxConsole };
 
 // Delivered in place of a key code for a typed character that has no code
@@ -45,12 +56,20 @@ enum class KeyboardKind : std::uint8_t { kXterm, kLinuxConsole };
 constexpr int kUntypable = -1;
 
 // The keys that stand in for Ctrl+Enter and Ctrl+Esc on terminals that send
-// those two as plain Enter and Esc (GNOME Terminal, Konsole, the Linux
-// console, tmux without extended keys): F2 and F3. They clash with nothing
+// those two as plain Enter and Esc (GNOME Terminal, LXTerminal, Alacritty
+// 0.11, rxvt-unicode, Konsole, the Linux console, tmux without extended
+// keys): F2 and F3. They clash with nothing
 // the program uses and reach every terminal; F10 and F11 are taken by many
 // terminal windows, and on the Linux console Shift+F1 arrives as F11.
 constexpr int kCtrlEnterFallbackF = 2;
 constexpr int kCtrlEscFallbackF = 3;
+// The keys that stand in for Ctrl+PgUp and Ctrl+PgDn (a table's first and
+// last page) where those never reach the program (LXTerminal keeps them for
+// itself; the Linux console sends them as PgUp and PgDn): F4 and F5. Every
+// terminal sends them, terminal windows leave them to the program (unlike
+// F10 and F11), and the program gives them no other use.
+constexpr int kCtrlPgUpFallbackF = 4;
+constexpr int kCtrlPgDnFallbackF = 5;
 
 class KeyDecoder {
  public:
@@ -74,8 +93,10 @@ class KeyDecoder {
 
   // The program's Num Lock state: on, keypad digit keys type digits; off,
   // they are the cursor keys printed on them. Shift held inverts it for one
-  // key, as on a PC keyboard. The Num Lock key, where the terminal reports it
-  // (kitty, the Linux console in keypad application mode), toggles it.
+  // key, as on a PC keyboard. It serves the keypad reports that do not carry
+  // the terminal's own state (not kitty's). The Linux console's Num Lock key
+  // (SS3 P in keypad application mode) toggles it; kitty's Num Lock key
+  // report leaves it alone, since kitty's keypad keys carry their state.
   void set_num_lock(bool on) { num_lock_ = on; }
   bool num_lock() const { return num_lock_; }
   // True once after the Num Lock key changed the state, so the console's
@@ -92,12 +113,17 @@ class KeyDecoder {
     kNone,
     kEsc, kEnter, kTab, kBackspace, kSpace,
     kIns, kDel, kHome, kEnd, kPgUp, kPgDn, kUp, kDown, kLeft, kRight,
-    kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+    kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF12,
     // Keypad keys by position: digit with Num Lock on, cursor key off.
     kKp0, kKp1, kKp2, kKp3, kKp4, kKp5, kKp6, kKp7, kKp8, kKp9, kKpDecimal,
     kKpPlus, kKpMinus, kKpStar, kKpSlash, kKpEnter, kKpEqual, kKpComma,
     kNumLock,
   };
+
+  // Whose Num Lock decides a keypad key: the program's own state, or the
+  // terminal's as the key report gave it (on: the digit, off: the cursor
+  // key). Public for the tables in keydecode.cpp.
+  enum class Pad : std::uint8_t { kProgram, kDigit, kCursor };
 
  private:
   // Result of looking at the held bytes from one position.
@@ -110,7 +136,7 @@ class KeyDecoder {
   Step csi(std::string_view bytes, std::vector<int>& out);
   Step ss3(std::string_view bytes, std::vector<int>& out);
   void csi_key(std::string_view params, char final, std::vector<int>& out);
-  void key(Key key, unsigned modifiers, std::vector<int>& out);
+  void key(Key key, unsigned modifiers, std::vector<int>& out, Pad pad = Pad::kProgram);
   void key_number(long number, unsigned modifiers, std::u32string_view text, std::vector<int>& out);
   void character(char32_t code_point, unsigned modifiers, std::vector<int>& out);
   void typed(char32_t code_point, std::vector<int>& out);

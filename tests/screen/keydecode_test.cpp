@@ -17,7 +17,7 @@ constexpr Kind kLinux = Kind::kLinuxConsole;
 constexpr int kBeep = kUntypable;
 
 struct Case {
-  const char* what;
+  std::string what;
   std::string bytes;
   std::vector<int> codes;
   Kind kind = kX;
@@ -91,10 +91,12 @@ TEST(KeyDecode, EveryKeyOfTheTableInDefaultXterm) {
       {"Ctrl+Esc fallback F3", "\x1bOR", {kCtrlEsc}},
       {"F3 vt220 is the fallback too", "\x1b[13~", {kCtrlEsc}},
       {"Ctrl+F2 is still Ctrl+Enter", "\x1b[1;5Q", {kCtrlEnter}},
-      {"F4", "\x1bOS", {f(4)}},
-      {"F5", "\x1b[15~", {f(5)}},
+      {"Ctrl+PgUp fallback F4", "\x1bOS", {kCtrlPgUp}},
+      {"Ctrl+PgDn fallback F5", "\x1b[15~", {kCtrlPgDn}},
+      {"F4 vt220 and Ctrl+F5 are the fallbacks too", "\x1b[14~\x1b[15;5~", {kCtrlPgUp, kCtrlPgDn}},
       {"F6 to F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {f(6), f(7), f(8), f(9), f(10)}},
-      {"F11", "\x1b[23~", {f(11)}},
+      {"CSI 23~ is Shift+F1 (F11 is no key of the program)", "\x1b[23~", {kShiftF1}},
+      {"rxvt Shift+F11 is Shift+F1 too", "\x1b[23$", {kShiftF1}},
       {"F12", "\x1b[24~", {f(12)}},
       {"keypad + - * in application mode", "\x1bOk\x1bOm\x1bOj", {kKeypadPlus, kKeypadMinus, kKeypadStar}},
       {"keypad / = , in application mode", "\x1bOo\x1bOX\x1bOl", {'/', '=', ','}},
@@ -155,21 +157,16 @@ TEST(KeyDecode, KittyProtocol) {
       {"modifier keys alone are no key", "\x1b[57441;2u\x1b[57442;5u", {}},
       {"Caps Lock, media keys and F13 are no key", "\x1b[57358u\x1b[57428u\x1b[57376u", {}},
       {"Alt+a has no code", "\x1b[97;3u", {}},
-      {"keypad begin as CSI 57427 ~", "\x1b[57427~", {'5'}},
+      {"keypad begin as CSI 57427 ~ (Num Lock off: no key)", "\x1b[57427~", {}},
   });
 }
 
-TEST(KeyDecode, KeypadFollowsTheProgramsNumLock) {
+TEST(KeyDecode, KeypadReportsWithoutTheTerminalsStateFollowTheProgramsNumLock) {
   run({
-      {"kitty keypad 8, Num Lock on", "\x1b[57407u", {'8'}},
-      {"kitty keypad 8, Num Lock off", "\x1b[57407u", {kUp}, kX, false},
-      {"kitty keypad Up, Num Lock on", "\x1b[57419u", {'8'}},
-      {"kitty keypad Up, Num Lock off", "\x1b[57419u", {kUp}, kX, false},
-      {"Shift inverts Num Lock", "\x1b[57407;2u", {kUp}},
-      {"Shift inverts Num Lock off", "\x1b[57407;2u", {'8'}, kX, false},
-      {"Ctrl+keypad 7, Num Lock off", "\x1b[57406;5u", {kCtrlHome}, kX, false},
-      {"keypad 5 with Num Lock off is no key", "\x1b[57404u", {}, kX, false},
-      {"kitty Num Lock key toggles", "\x1b[57360u\x1b[57407u\x1b[57360u\x1b[57407u", {kUp, '8'}},
+      {"Shift inverts Num Lock", "\x1bOx\x1bO2x", {'8', kUp}},
+      {"Shift inverts Num Lock off", "\x1bO2x", {'8'}, kX, false},
+      {"Ctrl+keypad 7, Num Lock off", "\x1bO5w", {kCtrlHome}, kX, false},
+      {"keypad 5 with Num Lock off is no key", "\x1bOu", {}, kX, false},
       {"SS3 digits, Num Lock on", "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
        {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.'}},
       {"SS3 digits, Num Lock off", "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
@@ -177,9 +174,228 @@ TEST(KeyDecode, KeypadFollowsTheProgramsNumLock) {
   });
 }
 
+// Kitty reports the terminal's Num Lock in every keypad key; the program's
+// own state must not matter, so each case runs with it on and off.
+TEST(KeyDecode, KittyKeypadFollowsTheTerminalsNumLock) {
+  const std::vector<Case> cases = {
+      {"digit names with the lock bit", "\x1b[57399;129u\x1b[57400;129;49u\x1b[57404;129u\x1b[57409;129;46u",
+       {'0', '1', '5', '.'}},
+      {"cursor names without it", "\x1b[57425u\x1b[57424u\x1b[57420u\x1b[57422u\x1b[57417u\x1b[57427u"
+       "\x1b[57418u\x1b[57423u\x1b[57419u\x1b[57421u\x1b[57426u",
+       {kIns, kEnd, kDown, kPgDn, kLeft, kRight, kHome, kUp, kPgUp, kDel}},
+      {"Shift with Num Lock on: the cursor key", "\x1b[57424;130u", {kEnd}},
+      {"Shift with Num Lock off: the digit", "\x1b[57400;2u", {'1'}},
+      {"Ctrl+keypad 7, Num Lock off", "\x1b[57423;5u", {kCtrlHome}},
+      {"Ctrl+keypad Enter, Num Lock on", "\x1b[57414;133u", {kCtrlEnter}},
+      {"a terminal that leaves the lock bits out: the name decides", "\x1b[57400u\x1b[57424u", {'1', kEnd}},
+      {"the Num Lock key is no key and changes nothing",
+       "\x1b[57360u\x1b[57400;129;49u\x1b[57360;129u\x1b[57424u\x1b[57360u\x1b[57360u\x1b[57424u",
+       {'1', kEnd, kEnd}},
+      // Keypad 1, Del, 7, Ctrl+Enter with Num Lock off, Num Lock, the same
+      // with it on, Num Lock, keypad 1 and a space, as kitty 0.26 sent them.
+      {"kitty's keypad log",
+       "\x1b[57424u\x1b[57426u\x1b[57423u\x1b[57442u\x1b[57414;5u\x1b[57360u"
+       "\x1b[57400;129;49u\x1b[57409;129;46u\x1b[57406;129;55u\x1b[57360;129u\x1b[57424u\x1b[32;;32u",
+       {kEnd, kDel, kHome, kCtrlEnter, '1', '.', '7', kEnd, ' '}},
+  };
+  for (bool program_num_lock : {true, false}) {
+    SCOPED_TRACE(program_num_lock ? "program's Num Lock on" : "program's Num Lock off");
+    std::vector<Case> with = cases;
+    for (Case& c : with) c.num_lock = program_num_lock;
+    run(with);
+  }
+  KeyDecoder d;
+  std::vector<int> out;
+  d.feed("\x1b[57360u\x1b[57360;129u\x1b[57360u", out);
+  EXPECT_TRUE(d.num_lock());
+  EXPECT_FALSE(d.take_num_lock_change());
+}
+
+// What six terminal emulators sent for the keys the program uses, pressed as
+// a person would after the program switched its keyboard modes on: xterm
+// 379, kitty 0.26.5, rxvt-unicode 9.30, Alacritty 0.11.0, LXTerminal 0.4.0
+// and GNOME Terminal 3.46.8 (both on VTE 0.70.6). One case a key, with the
+// program's Num Lock on as it starts; the logger pressed a space after the
+// last key. Kitty reports Ctrl and Shift pressed alone: they are no key.
+TEST(KeyDecodeLogged, Xterm379) {
+  run({
+      {"ctrl+Return", "\x1b[27;5;13~", {kCtrlEnter}},
+      {"ctrl+Escape", "\x1b[27;5;27~", {kCtrlEsc}},
+      {"shift+Tab", "\x1b[Z", {kShiftTab}},
+      {"F1", "\x1bOP", {kF1}},
+      {"shift+F1", "\x1b[1;2P", {kShiftF1}},
+      {"F2", "\x1bOQ", {kCtrlEnter}},
+      {"F3", "\x1bOR", {kCtrlEsc}},
+      {"KP_Enter", "\x1bOM", {kEnter}},
+      {"ctrl+KP_Enter", "\x1bO5M", {kCtrlEnter}},
+      {"KP_Multiply", "\x1bOj", {kKeypadStar}},
+      {"KP_Add", "\x1bOk", {kKeypadPlus}},
+      {"KP_Subtract", "\x1bOm", {kKeypadMinus}},
+      {"Insert", "\x1b[2~", {kIns}},
+      {"Delete", "\x1b[3~", {kDel}},
+      {"ctrl+Prior", "\x1b[5;5~", {kCtrlPgUp}},
+      {"ctrl+Next", "\x1b[6;5~", {kCtrlPgDn}},
+      {"ctrl+Home", "\x1b[1;5H", {kCtrlHome}},
+      {"Return", "\r", {kEnter}},
+      {"Escape", "\x1b", {kEsc}},
+      {"Tab", "\t", {kTab}},
+      {"KP_End, Num Lock off", "\x1bOF", {kEnd}},
+      {"KP_Delete, Num Lock off", "\x1b[3~", {kDel}},
+      {"KP_1, Num Lock on", "\x1bOq", {'1'}},
+      {"KP_Decimal, Num Lock on", "\x1bOn", {'.'}},
+      {"a", "a", {'a'}},
+      {"shift+a", "\x1b[27;2;65~ ", {'A', ' '}},
+      {"keypad 7 and 1, Num Lock off", "\x1bOH\x1bOF", {kHome, kEnd}},
+      {"keypad 7, Num Lock on", "\x1bOw", {'7'}},
+  });
+}
+
+TEST(KeyDecodeLogged, Kitty0265) {
+  run({
+      {"ctrl+Return", "\x1b[57442u\x1b[13;5u", {kCtrlEnter}},
+      {"ctrl+Escape", "\x1b[57442u\x1b[27;5u", {kCtrlEsc}},
+      {"shift+Tab", "\x1b[57441u\x1b[9;2u", {kShiftTab}},
+      {"F1", "\x1b[P", {kF1}},
+      {"shift+F1", "\x1b[57441u\x1b[1;2P", {kShiftF1}},
+      {"F2", "\x1b[Q", {kCtrlEnter}},
+      {"F3", "\x1b[R", {kCtrlEsc}},
+      {"KP_Enter", "\x1b[57414u", {kEnter}},
+      {"ctrl+KP_Enter", "\x1b[57442u\x1b[57414;5u", {kCtrlEnter}},
+      {"KP_Multiply", "\x1b[57411;;42u", {kKeypadStar}},
+      {"KP_Add", "\x1b[57413;;43u", {kKeypadPlus}},
+      {"KP_Subtract", "\x1b[57412;;45u", {kKeypadMinus}},
+      {"Insert", "\x1b[2~", {kIns}},
+      {"Delete", "\x1b[3~", {kDel}},
+      {"ctrl+Prior", "\x1b[57442u\x1b[5;5~", {kCtrlPgUp}},
+      {"ctrl+Next", "\x1b[57442u\x1b[6;5~", {kCtrlPgDn}},
+      {"ctrl+Home", "\x1b[57442u\x1b[1;5H", {kCtrlHome}},
+      {"Return", "\x1b[13u", {kEnter}},
+      {"Escape", "\x1b[27u", {kEsc}},
+      {"Tab", "\x1b[9u", {kTab}},
+      {"KP_End, Num Lock off", "\x1b[57424u", {kEnd}},
+      {"KP_Delete, Num Lock off", "\x1b[57426u", {kDel}},
+      {"Num_Lock", "\x1b[57360u", {}},
+      {"KP_1, Num Lock on", "\x1b[57360;129u\x1b[57400;129;49u", {'1'}},
+      {"KP_Decimal, Num Lock on", "\x1b[57360u\x1b[57409;129;46u", {'.'}},
+      {"Num_Lock again", "\x1b[57360;129u", {}},
+      {"a", "\x1b[97;;97u", {'a'}},
+      {"shift+a", "\x1b[57441u\x1b[97;2;65u\x1b[32;;32u", {'A', ' '}},
+  });
+}
+
+TEST(KeyDecodeLogged, RxvtUnicode930) {
+  run({
+      {"ctrl+Return arrives as Return", "\r", {kEnter}},
+      {"ctrl+Escape arrives as Escape", "\x1b", {kEsc}},
+      {"shift+Tab", "\x1b[Z", {kShiftTab}},
+      {"F1", "\x1b[11~", {kF1}},
+      {"shift+F1", "\x1b[23~", {kShiftF1}},
+      {"F2", "\x1b[12~", {kCtrlEnter}},
+      {"F3", "\x1b[13~", {kCtrlEsc}},
+      {"KP_Enter", "\x1bOM", {kEnter}},
+      {"ctrl+KP_Enter arrives as KP_Enter", "\x1bOM", {kEnter}},
+      {"KP_Multiply", "\x1bOj", {kKeypadStar}},
+      {"KP_Add", "\x1bOk", {kKeypadPlus}},
+      {"KP_Subtract", "\x1bOm", {kKeypadMinus}},
+      {"Insert", "\x1b[2~", {kIns}},
+      {"Delete", "\x1b[3~", {kDel}},
+      {"ctrl+Prior", "\x1b[5^", {kCtrlPgUp}},
+      {"ctrl+Next", "\x1b[6^", {kCtrlPgDn}},
+      {"ctrl+Home", "\x1b[7^", {kCtrlHome}},
+      {"Return", "\r", {kEnter}},
+      {"Escape", "\x1b", {kEsc}},
+      {"Tab", "\t", {kTab}},
+      // Num Lock off, rxvt-unicode sends the keypad in application mode and
+      // the program's own Num Lock (on) decides; on, it sends the digits.
+      {"KP_End, Num Lock off", "\x1bOq", {'1'}},
+      {"KP_Delete, Num Lock off", "\x1bOn", {'.'}},
+      {"KP_End, Num Lock off, the program's Num Lock off", "\x1bOq", {kEnd}, kX, false},
+      {"KP_1, Num Lock on", "1", {'1'}},
+      {"KP_Decimal, Num Lock on", ".", {'.'}},
+      {"a", "a", {'a'}},
+      {"shift+a", "A ", {'A', ' '}},
+      {"keypad 7, Num Lock off and on", "\x1bOw7", {'7', '7'}},
+  });
+}
+
+TEST(KeyDecodeLogged, Alacritty0110) {
+  run({
+      {"ctrl+Return arrives as Return", "\r", {kEnter}},
+      {"ctrl+Escape arrives as Escape", "\x1b", {kEsc}},
+      {"shift+Tab", "\x1b[Z", {kShiftTab}},
+      {"F1", "\x1bOP", {kF1}},
+      {"shift+F1", "\x1b[1;2P", {kShiftF1}},
+      {"F2", "\x1bOQ", {kCtrlEnter}},
+      {"F3", "\x1bOR", {kCtrlEsc}},
+      {"KP_Enter arrives as LF", "\n", {kEnter}},
+      {"ctrl+KP_Enter arrives as Return", "\r", {kEnter}},
+      {"KP_Multiply arrives as the character", "*", {'*'}},
+      {"KP_Add arrives as the character", "+", {'+'}},
+      {"KP_Subtract arrives as the character", "-", {'-'}},
+      {"Insert", "\x1b[2~", {kIns}},
+      {"Delete", "\x1b[3~", {kDel}},
+      {"ctrl+Prior", "\x1b[5;5~", {kCtrlPgUp}},
+      {"ctrl+Next", "\x1b[6;5~", {kCtrlPgDn}},
+      {"ctrl+Home", "\x1b[1;5H", {kCtrlHome}},
+      {"Return", "\r", {kEnter}},
+      {"Escape", "\x1b", {kEsc}},
+      {"Tab", "\t", {kTab}},
+      {"KP_End, Num Lock off", "\x1bOF", {kEnd}},
+      {"KP_Delete, Num Lock off", "\x1b[3~", {kDel}},
+      {"KP_1, Num Lock on", "1", {'1'}},
+      {"KP_Decimal, Num Lock on", ".", {'.'}},
+      {"a", "a", {'a'}},
+      {"shift+a", "A ", {'A', ' '}},
+      {"keypad 7, Num Lock off and on", "\x1bOH7", {kHome, '7'}},
+  });
+}
+
+// LXTerminal and GNOME Terminal both run on VTE and sent the same bytes,
+// except that LXTerminal kept Ctrl+PgUp and Ctrl+PgDn (F4 and F5 stand in).
+std::vector<Case> vte_log(const char* terminal, bool ctrl_page_keys) {
+  std::vector<Case> cases = {
+      {"ctrl+Return arrives as Return", "\r", {kEnter}},
+      {"ctrl+Escape arrives as Escape", "\x1b", {kEsc}},
+      {"shift+Tab", "\x1b[Z", {kShiftTab}},
+      {"F1", "\x1bOP", {kF1}},
+      {"shift+F1", "\x1b[1;2P", {kShiftF1}},
+      {"F2", "\x1bOQ", {kCtrlEnter}},
+      {"F3", "\x1bOR", {kCtrlEsc}},
+      {"KP_Enter", "\x1bOM", {kEnter}},
+      {"ctrl+KP_Enter", "\x1bO5M", {kCtrlEnter}},
+      {"KP_Multiply", "\x1bOj", {kKeypadStar}},
+      {"KP_Add", "\x1bOk", {kKeypadPlus}},
+      {"KP_Subtract", "\x1bOm", {kKeypadMinus}},
+      {"Insert", "\x1b[2~", {kIns}},
+      {"Delete", "\x1b[3~", {kDel}},
+      {"ctrl+Home", "\x1b[1;5H", {kCtrlHome}},
+      {"Return", "\r", {kEnter}},
+      {"Escape", "\x1b", {kEsc}},
+      {"Tab", "\t", {kTab}},
+      {"KP_End, Num Lock off", "\x1bOF", {kEnd}},
+      {"KP_Delete, Num Lock off", "\x1b[3~", {kDel}},
+      {"KP_1, Num Lock on", "1", {'1'}},
+      {"KP_Decimal, Num Lock on", ".", {'.'}},
+      {"a", "a", {'a'}},
+      {"shift+a", "A ", {'A', ' '}},
+      {"keypad 7, Num Lock off and on", "\x1bOH7", {kHome, '7'}},
+  };
+  if (ctrl_page_keys) {
+    cases.push_back({"ctrl+Prior", "\x1b[5;5~", {kCtrlPgUp}});
+    cases.push_back({"ctrl+Next", "\x1b[6;5~", {kCtrlPgDn}});
+  }
+  for (Case& c : cases) c.what = std::string(terminal) + " " + c.what;
+  return cases;
+}
+
+TEST(KeyDecodeLogged, Lxterminal040AndGnomeTerminal3468) {
+  run(vte_log("LXTerminal", false));
+  run(vte_log("GNOME Terminal", true));
+}
+
 TEST(KeyDecode, LinuxConsole) {
   run({
-      {"F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {kF1, kCtrlEnter, kCtrlEsc, f(4), f(5)}, kLinux},
+      {"F1 to F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {kF1, kCtrlEnter, kCtrlEsc, kCtrlPgUp, kCtrlPgDn}, kLinux},
       {"Shift+F1 arrives as F11", "\x1b[23~", {kShiftF1}, kLinux},
       {"Shift+Tab", "\x1b\t", {kShiftTab}, kLinux},
       {"Home, End", "\x1b[1~\x1b[4~", {kHome, kEnd}, kLinux},

@@ -176,10 +176,12 @@ TEST_P(TmuxTest, ProgramOnTheRealTerminal) {
   EXPECT_TRUE(tmux.wait_for_text("Keys: 280 256")) << tmux.capture(false);
   tmux.keys("F2 C-Escape F3 KPEnter");
   EXPECT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257")) << tmux.capture(false);
+  tmux.keys("C-PPage F4 C-NPage F5");
+  EXPECT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257 284 284 288 288")) << tmux.capture(false);
 
   // A letter moves the highlight.
   tmux.keys("q");
-  ASSERT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257"));
+  ASSERT_TRUE(tmux.wait_for_text("Keys: 280 256 280 279 279 257 284 284 288 288"));
   auto quit_blinks = [&] {
     const auto rows = parse_capture(tmux.capture(true));
     return rows.size() > 9 && rows[9].size() > 23 && rows[9][23].blink;

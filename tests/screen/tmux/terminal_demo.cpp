@@ -54,6 +54,8 @@ int main() {
       alert_clear();
       alert(key::kCtrlEsc);
       alert(key::kCtrlEnter);
+      alert(key::kCtrlPgUp);
+      alert(key::kCtrlPgDn);
       w.select(2);
       const int field = w.accept();
       keys += " " + std::to_string(last_key());
