@@ -214,6 +214,11 @@ struct FieldDef {
   // Choice fields.
   std::span<const ChoiceItem> items{};
   bool wrap = false;
+  // Up and Down go to the nearest item on the next (previous) row that has
+  // items, wrapping from the bottom row to the top one and back, so that
+  // every item is reached (the menus); otherwise they follow the items
+  // whose columns overlap the current one's.
+  bool by_row = false;
   // List fields: rows of the list, bar width, bar attribute.
   int rows = 0;
   int width = 0;
