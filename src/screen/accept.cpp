@@ -621,7 +621,16 @@ Outcome run_entry(Window::Impl& w, int n) {
     w.cursor_row = w.top + f.row - 1;
     w.cursor_col = w.left + f.col - 1 + column();
     const int k = wait_key();
-    if (alerted(k)) return leave(complete(k));  // the variable stays as it was
+    // A date or time that does not exist, or is only partly typed, keeps
+    // the cursor in the field: neither completing it nor an alerted key
+    // (Ctrl+Enter's update would store the text) takes it further. Ctrl+Esc,
+    // which abandons the screen, still does.
+    const bool holds_value = storable(pic, f.var, s.edit);
+    if (alerted(k)) {
+      if (holds_value || k == key::kCtrlEsc) return leave(complete(k));  // the variable stays as it was
+      beep();
+      continue;
+    }
     if (is_help(k)) {
       if (!field_help(w, n)) beep();
       continue;
@@ -629,6 +638,10 @@ Outcome run_entry(Window::Impl& w, int n) {
     switch (k) {
       case key::kEnter:
       case key::kDown:
+        if (!holds_value) {
+          beep();
+          continue;
+        }
         store_entry(w, n);
         return leave(complete(k));
       case key::kUp:
