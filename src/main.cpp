@@ -34,6 +34,9 @@ int main() {
   // terminal is restored.
   screen::at_end_program(restore_terminal);
   screen::at_end_program(store::close_all);
+  // Before any file is created: a window too small to work in is made
+  // larger first, or the program is left there.
+  screen::wait_for_room();
 
   app::register_procedures();
 

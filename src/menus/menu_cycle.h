@@ -51,7 +51,7 @@ struct MenuScreen {
   static constexpr screen::FieldDef fields[] = {
       {.kind = screen::FieldKind::kHidden, .row = L.field_row, .col = L.field_col},
       {.kind = screen::FieldKind::kChoice, .row = L.field_row, .col = L.field_col,
-       .items = L.items, .wrap = true},
+       .items = L.items, .wrap = true, .by_row = true},
   };
   static constexpr MenuDef menu{
       .screen = {.rows = L.rows, .cols = L.cols, .row = 1, .col = 1, .attr = L.attr,
@@ -95,7 +95,7 @@ constexpr bool well_formed(const MenuDef& m) {
   const screen::FieldDef& hidden = s.fields[0];
   const screen::FieldDef& menu = s.fields[1];
   if (hidden.kind != screen::FieldKind::kHidden) return false;
-  if (menu.kind != screen::FieldKind::kChoice || !menu.wrap) return false;
+  if (menu.kind != screen::FieldKind::kChoice || !menu.wrap || !menu.by_row) return false;
   if (!fits(s, hidden.row, hidden.col, 1) || !fits(s, menu.row, menu.col, 1)) return false;
   if (menu.items.empty() || menu.items.size() != m.actions.size()) return false;
   for (const MenuAction& a : m.actions)

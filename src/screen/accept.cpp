@@ -80,9 +80,28 @@ int by_distance(std::span<const ChoiceItem> items, int from, bool farthest, Pick
   return best;
 }
 
+// Up (dir -1) or Down (dir +1) in row order: the nearest item on the next
+// row above (below) that has items, or past the top (bottom) on the farthest
+// row on the other side; -1 when every item stands on the current row.
+int row_move(const FieldDef& f, int h, int dir) {
+  auto items = f.items;
+  const int row = items[static_cast<std::size_t>(h)].row;
+  int next = 0, wrapped = 0;  // 0: none found yet
+  for (const ChoiceItem& it : items) {
+    if (it.row == row) continue;
+    const bool ahead = dir < 0 ? it.row < row : it.row > row;
+    if (ahead && (next == 0 || (dir < 0 ? it.row > next : it.row < next))) next = it.row;
+    if (!ahead && (wrapped == 0 || (dir < 0 ? it.row > wrapped : it.row < wrapped))) wrapped = it.row;
+  }
+  const int target = next != 0 ? next : wrapped;
+  if (target == 0) return -1;
+  return by_distance(items, h, false, [&](const ChoiceItem& it) { return it.row == target; });
+}
+
 // Up (dir -1) or Down (dir +1): the item to move to, or -1 when no item lies
 // on that side at all.
 int vertical_move(const FieldDef& f, int h, int dir) {
+  if (f.by_row) return row_move(f, h, dir);
   auto items = f.items;
   const ChoiceItem& cur = items[static_cast<std::size_t>(h)];
   auto on_side = [&](const ChoiceItem& it, int side) { return side < 0 ? it.row < cur.row : it.row > cur.row; };
@@ -602,7 +621,16 @@ Outcome run_entry(Window::Impl& w, int n) {
     w.cursor_row = w.top + f.row - 1;
     w.cursor_col = w.left + f.col - 1 + column();
     const int k = wait_key();
-    if (alerted(k)) return leave(complete(k));  // the variable stays as it was
+    // A date or time that does not exist, or is only partly typed, keeps
+    // the cursor in the field: neither completing it nor an alerted key
+    // (Ctrl+Enter's update would store the text) takes it further. Ctrl+Esc,
+    // which abandons the screen, still does.
+    const bool holds_value = storable(pic, f.var, s.edit);
+    if (alerted(k)) {
+      if (holds_value || k == key::kCtrlEsc) return leave(complete(k));  // the variable stays as it was
+      beep();
+      continue;
+    }
     if (is_help(k)) {
       if (!field_help(w, n)) beep();
       continue;
@@ -610,6 +638,10 @@ Outcome run_entry(Window::Impl& w, int n) {
     switch (k) {
       case key::kEnter:
       case key::kDown:
+        if (!holds_value) {
+          beep();
+          continue;
+        }
         store_entry(w, n);
         return leave(complete(k));
       case key::kUp:

@@ -159,6 +159,36 @@ std::int64_t edit_value(const Picture& picture, std::string_view edit) {
   return digits_value(edit);
 }
 
+namespace {
+
+int two_digits(std::string_view s, std::size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); }
+
+bool real_date(std::string_view yymmdd) {
+  const int yy = two_digits(yymmdd, 0), month = two_digits(yymmdd, 2), day = two_digits(yymmdd, 4);
+  const int year = yy >= 69 ? 1900 + yy : 2000 + yy;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return false;
+  const int last = month == 2 && leap ? 29 : kDays[month - 1];
+  return day >= 1 && day <= last;
+}
+
+bool real_time(std::string_view hhmm) { return two_digits(hhmm, 0) <= 23 && two_digits(hhmm, 2) <= 59; }
+
+}  // namespace
+
+bool storable(const Picture& picture, const Var& var, std::string_view edit) {
+  if (picture.kind != PictureKind::kDate && picture.kind != PictureKind::kTime) return true;
+  const std::size_t width = picture.kind == PictureKind::kDate ? 6 : 4;
+  const std::string_view digits = edit.substr(0, std::min(edit.size(), width));
+  if (digits.find_first_not_of(' ') == std::string_view::npos) return true;  // blank
+  if (digits.size() != width || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;  // partly typed
+  if (var.type == VarType::kNumber && digits.find_first_not_of('0') == std::string_view::npos)
+    return true;  // the number 0: no date or time
+  return picture.kind == PictureKind::kDate ? real_date(digits) : real_time(digits);
+}
+
 void store(const Picture& picture, const Var& var, std::string_view edit) {
   if (var.p == nullptr) return;
   switch (var.type) {

@@ -27,6 +27,12 @@ bool all_digits(const Picture& picture);
 int machine_digits(const Picture& picture);
 // The number an edit text of a number picture stands for (blank digits are 0).
 std::int64_t edit_value(const Picture& picture, std::string_view edit);
+// Whether the edit text of a date or time field may be stored: a real date
+// (yymmdd; 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068) or time
+// (hhmm, 00:00 to 23:59), or no value at all (all blanks for a text
+// variable, the number 0 for a number variable). Partly typed values are
+// not. Every other picture's text may always be stored.
+bool storable(const Picture& picture, const Var& var, std::string_view edit);
 // Stores the edit text of a field into its variable.
 void store(const Picture& picture, const Var& var, std::string_view edit);
 // Blank text or the number 0.

@@ -176,7 +176,10 @@ enum class FieldKind : std::uint8_t {
 //    typed starts a new number, later digits are added at the right,
 //    Backspace and Del take the last one off (and then digits add on to the
 //    number shown), Ctrl+Home and Ctrl+End clear to 0. Anything but a digit
-//    or an editing key beeps.
+//    or an editing key beeps. A date or time field leaves only with a real
+//    date or time or none (blank; 0 for a number variable): otherwise
+//    Enter, Down and the alerted keys other than Ctrl+Esc beep and the
+//    cursor stays; Up and Esc give the text back as usual.
 //  - A list field whose rows are all blank is passed: it completes at once
 //    like a hidden field. Otherwise input starts with the bar on its row, or
 //    on the first non-blank row when its row is blank; a move that runs
@@ -214,6 +217,11 @@ struct FieldDef {
   // Choice fields.
   std::span<const ChoiceItem> items{};
   bool wrap = false;
+  // Up and Down go to the nearest item on the next (previous) row that has
+  // items, wrapping from the bottom row to the top one and back, so that
+  // every item is reached (the menus); otherwise they follow the items
+  // whose columns overlap the current one's.
+  bool by_row = false;
   // List fields: rows of the list, bar width, bar attribute.
   int rows = 0;
   int width = 0;

@@ -244,6 +244,7 @@ class Terminal final : public Backend {
 
   bool open(const TerminalOptions& options, std::string* error);
   void close();
+  void wait_for_room();
 
   void present(const Display& display) override;
   int read_key() override;
@@ -262,6 +263,7 @@ class Terminal final : public Backend {
 
   void draw();
   void draw_small();
+  void end_if_asked_while_small(int k);
   void put_cell(int row, int col, Cell cell);
   void show_cursor(bool visible, bool insert_mode);
   void measure();
@@ -664,7 +666,8 @@ void Terminal::draw_small() {
   werase(stdscr);
   const std::string lines[] = {
       "Hollowfield needs a window of at least 80 x 25.",
-      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger.",
+      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger,",
+      "or press Esc to leave the program.",
   };
   int r = 0;
   for (const std::string& line : lines) {
@@ -676,6 +679,23 @@ void Terminal::draw_small() {
   doupdate();
   show_cursor(false, false);
   full_redraw_ = true;  // the display is drawn whole once there is room
+}
+
+// The message of a too small terminal is no trap: the keys that leave the
+// main menu (Esc, Ctrl+Esc and its stand-in F3) and the usual ways to quit
+// a terminal program (Ctrl+Q, Ctrl+C) end the program there, through
+// end_program, so the files are closed and the terminal given back.
+void Terminal::end_if_asked_while_small(int k) {
+  if (k == key::kEsc || k == key::kCtrlEsc || k == key::f(3) || k == key::kCtrlQ) end_program(0);
+  if (k == key::ctrl('C')) end_program(128 + SIGINT);  // as the interrupt would
+}
+
+void Terminal::wait_for_room() {
+  if (!open_) return;
+  measure();
+  if (!too_small_) return;
+  draw();
+  while (too_small_) read_key();  // returns on every change of size
 }
 
 void Terminal::show_cursor(bool visible, bool insert_mode) {
@@ -809,7 +829,10 @@ int Terminal::read_key() {
         beep();
         continue;
       }
-      if (too_small_) continue;
+      if (too_small_) {
+        end_if_asked_while_small(k);
+        continue;  // any other key is dropped: the user cannot see what it would do
+      }
       return k;
     }
     int timeout = -1;
@@ -846,6 +869,7 @@ bool Terminal::key_waiting() {
   expire_if_due();
   while (!queue_.empty() && (queue_.front() == kUntypable || too_small_)) {
     if (queue_.front() == kUntypable) beep();
+    else end_if_asked_while_small(queue_.front());
     queue_.pop_front();
   }
   return !queue_.empty();
@@ -856,6 +880,10 @@ void close_open_terminal() {
 }
 
 }  // namespace
+
+void wait_for_room() {
+  if (g_terminal != nullptr) g_terminal->wait_for_room();
+}
 
 std::unique_ptr<Backend> open_terminal(const TerminalOptions& options, std::string* error) {
   auto t = std::make_unique<Terminal>();

@@ -15,8 +15,9 @@
 // once), and fatal signals (restored, then the signal is raised again).
 // SIGTSTP gives the terminal back while stopped; SIGWINCH redraws. A
 // terminal smaller than 80 x 25 shows a short message until it is made
-// large enough; keys typed meanwhile are dropped, since the user cannot see
-// what they would do.
+// large enough; Esc, Ctrl+Esc, F3 and Ctrl+Q typed meanwhile end the program
+// with status 0, Ctrl+C with 130, and other keys are dropped, since the user
+// cannot see what they would do.
 //
 // On the Linux console the Num Lock light follows the program's Num Lock
 // state and is put back at the end.
@@ -43,5 +44,10 @@ struct TerminalOptions {
 // is already open in this program. Closing is destroying the back end.
 std::unique_ptr<Backend> open_terminal(std::string* error);
 std::unique_ptr<Backend> open_terminal(const TerminalOptions& options, std::string* error);
+
+// While the open terminal is smaller than 80 x 25, shows the message and
+// waits until it is made large enough or the user ends the program there.
+// Returns at once when the terminal is large enough or none is open.
+void wait_for_room();
 
 }  // namespace screen

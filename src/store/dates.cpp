@@ -66,7 +66,9 @@ void date_parts(std::int64_t date, int& year, int& month, int& day) {
 
 std::int64_t date_from_yymmdd(std::string_view s) {
   if (!digits(s, 6)) return 0;
-  int y = 1900 + number(s.substr(0, 2)), m = number(s.substr(2, 2)), d = number(s.substr(4, 2));
+  // Two-digit years: 69 to 99 are 1969 to 1999, 00 to 68 are 2000 to 2068.
+  const int yy = number(s.substr(0, 2));
+  int y = yy >= 69 ? 1900 + yy : 2000 + yy, m = number(s.substr(2, 2)), d = number(s.substr(4, 2));
   if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return 0;
   return date_number(y, m, d);
 }

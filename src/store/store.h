@@ -191,8 +191,9 @@ void close_all();
 // midnight plus one (00:00 is 1).
 std::int64_t date_number(int year, int month, int day);
 void date_parts(std::int64_t date_number, int& year, int& month, int& day);
-// yymmdd (two-digit years mean 19yy) to a date number and back; an invalid
-// date gives 0, and 0 gives "000000".
+// yymmdd to a date number and back; two-digit years 69 to 99 mean 1969 to
+// 1999 and 00 to 68 mean 2000 to 2068. An invalid date gives 0, and 0 gives
+// "000000".
 std::int64_t date_from_yymmdd(std::string_view yymmdd);
 std::string date_to_yymmdd(std::int64_t date_number);
 std::int64_t time_number(int hours, int minutes, int seconds = 0, int hundredths = 0);

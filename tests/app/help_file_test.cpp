@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/source_names.h"
@@ -115,6 +116,26 @@ TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
       if (line.find_first_not_of(' ') != std::string::npos) has_text = true;
     EXPECT_TRUE(has_text) << "topic " << id << " is empty";
   }
+}
+
+// Ctrl+Enter and Ctrl+Esc do not reach the program from many terminals:
+// every topic that names one of them names its stand-in as well.
+TEST(HelpFile, TopicsThatNameCtrlEnterOrCtrlEscNameF2OrF3) {
+  std::ifstream in(std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", std::ios::binary);
+  ASSERT_TRUE(in) << "data/HOLLOW.HLP missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  int naming = 0;
+  for (const auto& [topic, lines] : read_help(text.str()).topics) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    for (const auto& [key, stand_in] : {std::pair{"Ctrl+Enter", "F2"}, std::pair{"Ctrl+Esc", "F3"}}) {
+      if (all.find(key) == std::string::npos) continue;
+      ++naming;
+      EXPECT_NE(all.find(stand_in), std::string::npos) << "topic " << topic << " names " << key;
+    }
+  }
+  EXPECT_GT(naming, 0);  // the search finds the keys at all
 }
 
 }  // namespace

@@ -294,6 +294,32 @@ TEST_F(AppsupTest, EnterThroughEveryFieldStoresTheApplication) {
   EXPECT_TRUE(CPR.FORMCOLOR.blank());
 }
 
+// Impossible values are refused where they are typed: a date or time that
+// does not exist beeps on Enter and on Ctrl+Enter and keeps the cursor in
+// its field; a fourth digit of the amount beeps and changes nothing.
+TEST_F(AppsupTest, ImpossibleDatesTimesAndAmountsAreRefused) {
+  stand_in_tables();
+  start_add_complete();
+  enters(10);                                              // fields 2 to 11
+  term.type("1000").key(key::kEnter);                      // 12: the last 0 beeps
+  enters(8);                                               // 13 to 20
+  term.key(key::kCtrlHome).type("261399").key(key::kEnter)  // 21: month 13
+      .key(key::kCtrlEnter)                                 //     not written either
+      .key(key::kCtrlHome).type("26").key(key::kEnter)      //     partly typed
+      .key(key::kCtrlHome).type("260615").key(key::kEnter)
+      .key(key::kCtrlHome).type("2400").key(key::kEnter)    // 22: hour 24
+      .key(key::kCtrlHome).type("2359").key(key::kEnter);
+  enters(2);                                               // 23, 24: written
+  ASSERT_TRUE(run("APPSUP"));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(term.beeps(), 5);
+  EXPECT_EQ(WRK.ACTION, 0);
+  ASSERT_TRUE(read_camper(kCamperNumber));
+  EXPECT_EQ(CPR.AMOUNT.get(), 100);
+  EXPECT_EQ(CPR.RECVDDATE.view(), "260615");
+  EXPECT_EQ(CPR.RECVDTIME.view(), "2359");
+}
+
 TEST_F(AppsupTest, ScheduleAndShelterOnFileOpenNoTable) {
   stand_in_tables();
   add_schedule("S1");

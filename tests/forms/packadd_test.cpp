@@ -262,7 +262,7 @@ TEST_F(PackAddTest, EveryFieldTypedIsStoredAndTheDateAndTimeShowBack) {
   EXPECT_EQ(PAC.CITY.trimmed(), "Springfield");
   EXPECT_EQ(PAC.ZIP.get(), 123456789);
   EXPECT_EQ(PAC.PHONE.get(), 5551234567);
-  EXPECT_EQ(PAC.DATE.get(), 45824);  // 15 June 1926 (yy is 19yy), in days from 28 Dec 1800
+  EXPECT_EQ(PAC.DATE.get(), store::date_number(2026, 6, 15));  // 26 is 2026
   EXPECT_EQ(PAC.TIME.get(), 1430);
 
   // Opened again to change it, the form shows what was typed.
@@ -275,6 +275,35 @@ TEST_F(PackAddTest, EveryFieldTypedIsStoredAndTheDateAndTimeShowBack) {
   EXPECT_TRUE(testing_support::text_at(d, at(12), 21, "(555)123-4567"));
   EXPECT_TRUE(testing_support::text_at(d, at(13), 18, "260615"));
   EXPECT_TRUE(testing_support::text_at(d, at(14), 18, "1430"));
+}
+
+// The date and time of receipt take only real ones, the year by the
+// two-digit rule; left at zero they mean none.
+TEST_F(PackAddTest, DateAndTimeOfReceiptMustExist) {
+  stand_in_district_tables();
+  start_add();
+  term.type("42").key(key::kEnter);
+  for (int i = 3; i <= 8; ++i) term.key(key::kEnter);
+  term.type("690229").key(key::kEnter)                       // 9: 1969 was no leap year
+      .key(key::kCtrlHome).type("000229").key(key::kEnter)   //    29 February 2000
+      .type("1260").key(key::kEnter)                         // 10: minute 60
+      .key(key::kCtrlHome).type("0017").key(key::kEnter);    //     then written
+  ASSERT_TRUE(run("PACKADD"));
+  EXPECT_EQ(term.pending(), 0u);
+  EXPECT_EQ(term.beeps(), 2);
+  ASSERT_TRUE(read_pack(42));
+  EXPECT_EQ(PAC.DATE.get(), store::date_number(2000, 2, 29));
+  EXPECT_EQ(PAC.TIME.get(), 17);
+
+  // Neither typed: the pack is added without a date or time.
+  start_add();
+  term.type("43").key(key::kEnter);
+  for (int i = 3; i <= 10; ++i) term.key(key::kEnter);
+  ASSERT_TRUE(run("PACKADD"));
+  EXPECT_EQ(term.beeps(), 2);
+  ASSERT_TRUE(read_pack(43));
+  EXPECT_EQ(PAC.DATE.get(), 0);
+  EXPECT_EQ(PAC.TIME.get(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,7 @@ constexpr ChoiceItem kTopItems[] = {
 };
 constexpr FieldDef kTopFields[] = {
     {.kind = FieldKind::kHidden, .row = 21, .col = 57},
-    {.kind = FieldKind::kChoice, .row = 21, .col = 57, .items = kTopItems, .wrap = true},
+    {.kind = FieldKind::kChoice, .row = 21, .col = 57, .items = kTopItems, .wrap = true, .by_row = true},
 };
 constexpr ScreenDef kTop{.attr = 0x1E, .fields = kTopFields};
 
@@ -41,7 +41,7 @@ constexpr ChoiceItem kCampItems[] = {
 };
 constexpr FieldDef kCampFields[] = {
     {.kind = FieldKind::kHidden, .row = 11, .col = 38},
-    {.kind = FieldKind::kChoice, .row = 11, .col = 38, .items = kCampItems, .wrap = true},
+    {.kind = FieldKind::kChoice, .row = 11, .col = 38, .items = kCampItems, .wrap = true, .by_row = true},
 };
 constexpr ScreenDef kCamp{.rows = 12, .cols = 50, .attr = 0x4E, .fields = kCampFields};
 
@@ -52,7 +52,7 @@ constexpr ChoiceItem kStaffItems[] = {
 };
 constexpr FieldDef kStaffFields[] = {
     {.kind = FieldKind::kHidden, .row = 6, .col = 25},
-    {.kind = FieldKind::kChoice, .row = 6, .col = 25, .items = kStaffItems, .wrap = true},
+    {.kind = FieldKind::kChoice, .row = 6, .col = 25, .items = kStaffItems, .wrap = true, .by_row = true},
 };
 constexpr ScreenDef kStaff{.rows = 7, .cols = 26, .attr = 0x4E, .fields = kStaffFields};
 
@@ -67,7 +67,7 @@ constexpr ChoiceItem kFilesItems[] = {
 };
 constexpr FieldDef kFilesFields[] = {
     {.kind = FieldKind::kHidden, .row = 19, .col = 58},
-    {.kind = FieldKind::kChoice, .row = 19, .col = 58, .items = kFilesItems, .wrap = true},
+    {.kind = FieldKind::kChoice, .row = 19, .col = 58, .items = kFilesItems, .wrap = true, .by_row = true},
 };
 constexpr ScreenDef kFiles{.attr = 0x1E, .fields = kFilesFields};
 
@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"KeypadStarBeeps", &kTop, {k::kKeypadStar}, 1, 1},
         MenuCase{"OtherKeyBeeps", &kTop, {k::kPgDn, k::kIns, k::kF1}, 1, 3},
         MenuCase{"CampUpOnFirstWrapsToPickUp", &kCamp, {k::kUp}, 6, 0},
+        // The wide second item is far from the others' columns: Up and Down
+        // still reach it, going by rows.
+        MenuCase{"CampDownReachesDenShelter", &kCamp, {k::kDown}, 2, 0},
+        MenuCase{"CampDownTwiceToSchedules", &kCamp, {k::kDown, k::kDown}, 3, 0},
+        MenuCase{"CampUpFromSchedulesToDenShelter", &kCamp, {k::kDown, k::kDown, k::kUp}, 2, 0},
         MenuCase{"CampLetterSFromPackReport", &kCamp, {'s'}, 3, 0},
         MenuCase{"CampLetterSWrapsRound", &kCamp, {'s', 's'}, 3, 0},
         MenuCase{"CampLetterPFromPackReport", &kCamp, {'p'}, 6, 0},
@@ -307,6 +312,11 @@ constexpr FieldDef kGridFieldsNoWrap[] = {
     {.kind = FieldKind::kChoice, .items = kGridItems},
 };
 constexpr ScreenDef kGridNoWrap{.fields = kGridFieldsNoWrap};
+constexpr FieldDef kGridFieldsByRow[] = {
+    {.kind = FieldKind::kHidden},
+    {.kind = FieldKind::kChoice, .items = kGridItems, .wrap = true, .by_row = true},
+};
+constexpr ScreenDef kGridByRow{.fields = kGridFieldsByRow};
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, MenuMoves,
@@ -322,7 +332,14 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"LeftWrapsOnRow", &kGrid, {k::kLeft}, 2, 0},
         MenuCase{"LetterSearchFromNext", &kGrid, {'e'}, 5, 0},
         MenuCase{"NoWrapDownByDistance", &kGridNoWrap, {k::kDown, k::kDown}, 4, 0},
-        MenuCase{"NoWrapUpByDistance", &kGridNoWrap, {k::kEnd, k::kUp}, 4, 0}),
+        MenuCase{"NoWrapUpByDistance", &kGridNoWrap, {k::kEnd, k::kUp}, 4, 0},
+        // Going by rows: the nearest item on the next row, whatever its
+        // columns, and round from the bottom row to the top one.
+        MenuCase{"ByRowDownFromBravoToCharlie", &kGridByRow, {k::kRight, k::kDown}, 3, 0},
+        MenuCase{"ByRowDownEachRow", &kGridByRow, {k::kDown, k::kDown, k::kDown}, 5, 0},
+        MenuCase{"ByRowDownOnBottomWrapsToNearestOnTop", &kGridByRow, {k::kEnd, k::kDown}, 2, 0},
+        MenuCase{"ByRowUpOnTopWrapsToBottom", &kGridByRow, {k::kRight, k::kUp}, 5, 0},
+        MenuCase{"ByRowRightStillByDistance", &kGridByRow, {k::kDown, k::kRight}, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Echo is the bottom item of a wrapping menu and overlaps nothing: Down

@@ -2,6 +2,7 @@
 // forward and back, alerted keys, and number pictures typed into.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -340,6 +341,108 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"OccupancyFullBeeps", number_var(occupancy), pic::number(3), {'1', '2', '3', '4'}, "123", 1},
         NumberCase{"OccupancyCleared", number_var(occupancy), pic::number(3), {k::kCtrlHome}, "  0", 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Dates and times: only a real one, or none, leaves the field.
+
+store::Text<4> time_text;
+
+struct ValueCase {
+  const char* name;
+  Var var;
+  Picture picture;
+  std::vector<int> keys;  // then Enter, then Up
+  bool stored;            // Enter completed the field; otherwise it beeped and Up left it
+  const char* shown;      // in the field at the end
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class DateTimeValues : public ScreenTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(DateTimeValues, OnlyARealValueOrNoneIsStored) {
+  const ValueCase& c = GetParam();
+  date_text = "      ";
+  date_number = 940315;
+  time_text = "    ";
+  time_number = 905;
+  const std::string before = format(c.picture, c.var);
+  const FieldDef fields[] = {
+      {.kind = FieldKind::kHidden},
+      {.kind = FieldKind::kEntry, .row = 3, .col = 5, .var = c.var, .picture = c.picture, .marks = kOvertype},
+  };
+  const ScreenDef def{.fields = fields};
+  Window w(def);
+  w.accept();
+  for (int key : c.keys) term.key(key);
+  term.keys({k::kEnter, k::kUp});
+  if (c.stored) {
+    EXPECT_EQ(w.accept(), 2);
+    EXPECT_EQ(term.beeps(), 0);
+    EXPECT_EQ(format(c.picture, c.var), c.shown);
+  } else {
+    EXPECT_EQ(w.accept(), 1);  // Enter beeped and kept the cursor there; Up left
+    EXPECT_EQ(last_key(), k::kUp);
+    EXPECT_EQ(term.beeps(), 1);
+    EXPECT_EQ(format(c.picture, c.var), before);
+  }
+  EXPECT_TRUE(text_at(3, 5, c.shown));
+}
+
+std::vector<int> typed(const char* digits) { return std::vector<int>(digits, digits + std::strlen(digits)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DateTimeValues,
+    ::testing::Values(
+        ValueCase{"DateMonth13", text_var(date_text), pic::date(), typed("261399"), false, "      "},
+        ValueCase{"DateAllZeros", text_var(date_text), pic::date(), typed("000000"), false, "      "},
+        ValueCase{"DatePartlyTyped", text_var(date_text), pic::date(), typed("26"), false, "      "},
+        ValueCase{"DateApril31", text_var(date_text), pic::date(), typed("260431"), false, "      "},
+        ValueCase{"Date29FebOf1969", text_var(date_text), pic::date(), typed("690229"), false, "      "},
+        ValueCase{"Date29FebOf2000", text_var(date_text), pic::date(), typed("000229"), true, "000229"},
+        ValueCase{"Date29FebOf2068", text_var(date_text), pic::date(), typed("680229"), true, "680229"},
+        ValueCase{"DateLastOf1999", text_var(date_text), pic::date(), typed("991231"), true, "991231"},
+        ValueCase{"DateBlankStays", text_var(date_text), pic::date(), {}, true, "      "},
+        ValueCase{"DateBlankedAgain", text_var(date_text), pic::date(), {'2', '6', k::kCtrlHome}, true, "      "},
+        ValueCase{"DateNumberZeroIsNone", number_var(date_number), pic::date(), {k::kCtrlHome}, true, "000000"},
+        ValueCase{"DateNumberPartlyTyped", number_var(date_number), pic::date(), {k::kCtrlHome, '2', '6'}, false,
+                  "940315"},
+        ValueCase{"DateNumberDay32", number_var(date_number), pic::date(), typed("940332"), false, "940315"},
+        ValueCase{"TimeHour25", text_var(time_text), pic::time(), typed("2599"), false, "    "},
+        ValueCase{"TimeHour24", text_var(time_text), pic::time(), typed("2400"), false, "    "},
+        ValueCase{"TimeMinute60", text_var(time_text), pic::time(), typed("1260"), false, "    "},
+        ValueCase{"TimePartlyTyped", text_var(time_text), pic::time(), typed("9"), false, "    "},
+        ValueCase{"TimeLastMinute", text_var(time_text), pic::time(), typed("2359"), true, "2359"},
+        ValueCase{"TimeMidnight", text_var(time_text), pic::time(), typed("0000"), true, "0000"},
+        ValueCase{"TimeNumberHour24", number_var(time_number), pic::time(), typed("2400"), false, "0905"},
+        ValueCase{"TimeNumberMidnight", number_var(time_number), pic::time(), {k::kCtrlHome}, true, "0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+Enter's update would store the text: an alerted key too beeps in a
+// field holding an impossible date, while Ctrl+Esc, which abandons the
+// screen, still ends input.
+TEST_F(ScreenTest, AlertedKeysOnAnImpossibleDate) {
+  date_text = "      ";
+  alert(k::kCtrlEnter);
+  alert(k::kCtrlEsc);
+  const FieldDef fields[] = {
+      {.kind = FieldKind::kHidden},
+      {.kind = FieldKind::kEntry, .var = text_var(date_text), .picture = pic::date(), .marks = kOvertype},
+  };
+  const ScreenDef def{.fields = fields};
+  Window w(def);
+  w.accept();
+  term.type("261399").keys({k::kCtrlEnter, k::kCtrlEsc});
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(last_key(), k::kCtrlEsc);
+  EXPECT_EQ(term.beeps(), 1);
+  term.keys({k::kCtrlHome}).type("260615").key(k::kCtrlEnter);
+  EXPECT_EQ(w.accept(), 2);
+  EXPECT_EQ(last_key(), k::kCtrlEnter);
+  EXPECT_EQ(term.beeps(), 1);
+  w.update();
+  EXPECT_EQ(date_text.str(), "260615");
+}
 
 TEST_F(ScreenTest, NumberFieldStoresTheNumber) {
   zip = 0;

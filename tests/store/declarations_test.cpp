@@ -98,8 +98,13 @@ TEST(DateTime, NumbersAndPictures) {
   } dates[] = {
       {"910115", jan15},
       {"960229", date_number(1996, 2, 29)},
-      {"000229", 0},  // 1900 was no leap year
-      {"000301", date_number(1900, 3, 1)},
+      // Two-digit years: 69 to 99 in the 1900s, 00 to 68 in the 2000s.
+      {"000229", date_number(2000, 2, 29)},
+      {"000301", date_number(2000, 3, 1)},
+      {"260615", date_number(2026, 6, 15)},
+      {"680229", date_number(2068, 2, 29)},
+      {"690101", date_number(1969, 1, 1)},
+      {"690229", 0},  // 1969 was no leap year
       {"991231", date_number(1999, 12, 31)},
       {"911301", 0},
       {"910132", 0},
@@ -110,6 +115,7 @@ TEST(DateTime, NumbersAndPictures) {
   };
   for (const DateCase& c : dates) EXPECT_EQ(date_from_yymmdd(c.yymmdd), c.number) << c.yymmdd;
   EXPECT_EQ(date_to_yymmdd(jan15), "910115");
+  EXPECT_EQ(date_to_yymmdd(date_number(2026, 6, 15)), "260615");
   EXPECT_EQ(date_to_yymmdd(0), "000000");
   int y, m, d;
   date_parts(jan15, y, m, d);

@@ -1,6 +1,7 @@
 #include "support/tmux.h"
 
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace testing_support {
@@ -67,11 +68,16 @@ bool Tmux::wait_for_text(const std::string& text, std::chrono::milliseconds limi
 }
 
 bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir) {
+  return start_program(tmux, program, dir, 80, 25);
+}
+
+bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir, int cols,
+                   int rows) {
   const std::string command = shell_quote(program) +
                               "; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | "
                               "grep -E '^-?(icanon|echo)$' | tr '\\n' ' '; echo; sleep 60";
-  return tmux.cmd("new-session -d -s t -x 80 -y 25 -c " + shell_quote(dir) + " " +
-                  shell_quote(command))
+  return tmux.cmd("new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+                  " -c " + shell_quote(dir) + " " + shell_quote(command))
       .ok();
 }
 

@@ -57,5 +57,8 @@ class Tmux {
 // and echo settings ("icanon echo" when restored), then keeps the pane open
 // to be looked at. True when the session started.
 bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir);
+// The same in a pane of `cols` x `rows`.
+bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir, int cols,
+                   int rows);
 
 }  // namespace testing_support

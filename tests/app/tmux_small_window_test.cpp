@@ -1,0 +1,81 @@
+// The built program started in a window smaller than 80 x 25 (tmux, 80 x
+// 24): it says so before any file is created, the keys that leave the
+// program end it from there with the terminal restored, and making the
+// window large enough goes on with the start. Skipped when tmux is missing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::Tmux;
+
+constexpr const char* kMessage = "needs a window of at least 80 x 25";
+
+class SmallWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    program_ = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
+    ASSERT_TRUE(fs::exists(program_)) << program_;
+    dir_ = fs::temp_directory_path() / ("hollow-small-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  bool any_data_file() const {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().extension() == ".DAT") return true;
+    return false;
+  }
+
+  fs::path program_;
+  fs::path dir_;
+};
+
+TEST_F(SmallWindow, TheKeysThatLeaveTheProgramEndItFromTheMessage) {
+  struct Case {
+    const char* key;  // as tmux names it
+    const char* exit;
+  };
+  // F3 stands in for Ctrl+Esc, which tmux cannot send.
+  const Case cases[] = {{"Escape", "EXIT=0"}, {"F3", "EXIT=0"}, {"C-q", "EXIT=0"}, {"C-c", "EXIT=130"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Tmux tmux("hollow-small-" + std::to_string(::getpid()));
+    ASSERT_TRUE(testing_support::start_program(tmux, program_.string(), dir_.string(), 80, 24));
+    ASSERT_TRUE(tmux.wait_for_text(kMessage)) << tmux.capture();
+    EXPECT_NE(tmux.capture().find("This one is 80 x 24"), std::string::npos) << tmux.capture();
+    tmux.keys("x Enter");  // other keys are dropped
+    EXPECT_FALSE(any_data_file()) << "no file is created before the window is large enough";
+    tmux.keys(c.key);
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
+    const std::string after = tmux.capture();
+    EXPECT_NE(after.find(c.exit), std::string::npos) << after;
+    EXPECT_EQ(after.find(kMessage), std::string::npos) << "the message is left behind:\n" << after;
+    EXPECT_NE(after.find("icanon echo"), std::string::npos) << "line settings restored:\n" << after;
+    EXPECT_FALSE(any_data_file());
+  }
+}
+
+TEST_F(SmallWindow, MadeLargeEnoughTheStartGoesOn) {
+  Tmux tmux("hollow-small-" + std::to_string(::getpid()));
+  ASSERT_TRUE(testing_support::start_program(tmux, program_.string(), dir_.string(), 80, 24));
+  ASSERT_TRUE(tmux.wait_for_text(kMessage)) << tmux.capture();
+  ASSERT_TRUE(tmux.cmd("resize-window -t t -x 80 -y 25").ok());
+  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+  EXPECT_TRUE(fs::exists(dir_ / "CAMPER.DAT"));
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();
+}
+
+}  // namespace
