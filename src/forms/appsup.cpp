@@ -208,10 +208,30 @@ constexpr FormField kFields[] = {
                {.kind = CheckKind::kLookupWhenNotBlank, .lookup = &kShelterLookup}},
 };
 
+// The registration number of a new application was already in use (its
+// camper could not be read when the number was given): the application
+// takes the lowest number no camper holds, and all else typed stays. A
+// number is in use when the key names it, whether or not its record reads.
+bool renumber_application() {
+  const store::CamperRecord typed = CPR;
+  const std::int64_t given = CPR.CAMPERNUM.get();
+  std::int64_t free_number = 0;
+  for (std::int64_t n = 1; n <= 999 && free_number == 0; ++n) {
+    CPR.CAMPERNUM = n;
+    store::CAMPER.get(store::CPR_REGNUM);
+    if (store::error_code() == store::err::kRecordNotFound) free_number = n;
+  }
+  CPR = typed;
+  if (free_number == 0 || free_number == given) return false;
+  CPR.CAMPERNUM = free_number;
+  return true;
+}
+
 constexpr FormLayout kLayout{
     .rows = 25, .cols = 80, .row = 1, .col = 1, .attr = 0x1E,
     .file = &store::CAMPER, .message_col = 26,
     .boxes = kBoxes, .rules = kRules, .texts = kTexts, .fields = kFields,
+    .renumber_on_duplicate = renumber_application,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
 static_assert(well_formed(kForm));

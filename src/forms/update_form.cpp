@@ -244,6 +244,10 @@ Outcome FormRun::write_check() {
   switch (WRK.ACTION) {
     case action::kAdd:
       file_.add();
+      // Once only: a free value the form's own hook found cannot clash.
+      if (store::error_code() == store::err::kDuplicateKey &&
+          form_.renumber_on_duplicate != nullptr && form_.renumber_on_duplicate())
+        file_.add();
       break;
     case action::kChange:
       if (back_on_current_record()) file_.put();

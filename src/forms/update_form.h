@@ -69,6 +69,11 @@ struct FormDef {
   store::File* file;                  // the file the form writes
   int message_col;                    // message field: row 2, this column, 30 wide
   std::span<const CheckDef> checks;   // one per field, checks[0] for field 1
+  // When an add meets a unique key value already in use ("CREATES
+  // DUPLICATE KEY"): gives the record in the buffer a free value of that
+  // key, keeping all else the user typed, and returns true so that the add
+  // is made again; false when there is none. Unset: the add fails.
+  bool (*renumber_on_duplicate)() = nullptr;
 };
 
 // One entry or choice field of a form and the check that runs when it is
@@ -93,6 +98,7 @@ struct FormLayout {
   std::span<const screen::RuleDef> rules{};
   std::span<const screen::TextDef> texts{};
   std::span<const FormField> fields;  // fields 2 .. n - 2
+  bool (*renumber_on_duplicate)() = nullptr;  // see FormDef
 };
 
 constexpr int kMessageRow = 2;
@@ -261,6 +267,7 @@ struct FormScreen {
       .file = L.file,
       .message_col = L.message_col,
       .checks = checks,
+      .renumber_on_duplicate = L.renumber_on_duplicate,
   };
 };
 

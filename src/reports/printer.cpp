@@ -1,6 +1,7 @@
 #include "reports/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -58,12 +60,22 @@ constexpr int kReasonCol = 4;
 
 enum class Target { kFile, kCommand };
 
+// How long a printer may take no byte before it is not ready.
+std::chrono::milliseconds not_ready_after{10000};
+
+// The slice of a wait for the printer after which the keyboard is looked at.
+constexpr int kSliceMs = 20;
+
+// write_waiting() gave back because a key is waiting: the bytes wait for
+// the next block or the end of the job.
+constexpr int kKeyWaiting = -1;
+
 struct Job {
   bool active = false;
   Target target = Target::kFile;
   std::string path;                // kFile: the file appended to
   std::vector<std::string> argv;   // kCommand: the program and its arguments
-  std::string bytes;               // kCommand: the job so far
+  std::string bytes;               // kCommand: the job so far; kFile: not yet taken
   int fd = -1;                     // kFile: open while the job writes
   bool ignoring = false;           // the user chose Ignore: drop what fails
 };
@@ -114,51 +126,102 @@ class PipeSignalIgnored {
   struct sigaction old_ {};
 };
 
-// Writes all of `bytes` to `fd`. Returns 0 or the errno of the failure;
-// `bytes` keeps what was not written.
-int write_all(int fd, std::string_view& bytes) {
+// Writes all of `bytes` to `fd`, which does not block. A printer that takes
+// no byte for `patience` fails with ETIMEDOUT. With `until_key`, a
+// key waiting while the printer is slow ends the write early (kKeyWaiting),
+// so that the report's keyboard check, Ctrl+Esc included, is not held up.
+// Returns 0 or the errno of the failure; `bytes` keeps what was not written.
+int write_waiting(int fd, std::string_view& bytes, bool until_key,
+                  std::chrono::milliseconds patience = not_ready_after) {
   const PipeSignalIgnored no_sigpipe;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + patience;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
+      deadline = Clock::now() + patience;
       continue;
-    } else {
-      return n < 0 ? errno : EIO;
     }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n < 0 ? errno : EIO;
+    if (until_key && screen::key_waiting()) return kKeyWaiting;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return ETIMEDOUT;
+    pollfd p{.fd = fd, .events = POLLOUT, .revents = 0};
+    ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kSliceMs)));
   }
   return 0;
 }
 
-// Opens the job's file for appending. A FIFO that nobody reads yet is a
-// printer that is not ready (ENXIO), not a wait without end: its open does
-// not block, and the writes that follow do. Other files open as they are.
+bool set_nonblocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Opens the job's file for appending, without blocking: a FIFO that nobody
+// reads yet is a printer that is not ready (ENXIO), not a wait without end,
+// and a device or FIFO that is slow to take bytes is waited for by
+// write_waiting().
 int open_file() {
-  struct stat st;
-  const bool fifo = ::stat(job.path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-  job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fifo ? O_NONBLOCK : 0),
-                  0666);
-  if (job.fd < 0) return errno;
-  if (!fifo) return 0;
-  const int flags = ::fcntl(job.fd, F_GETFL);
-  if (flags < 0 || ::fcntl(job.fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    close_file();
-    return error;
-  }
-  return 0;
+  job.fd = ::open(job.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+  return job.fd < 0 ? errno : 0;
 }
 
-// Writes all of `bytes` to the job's file, opening it when needed. Returns 0
-// or the errno of the failure; `bytes` keeps what was not written.
-int write_file(std::string_view& bytes) {
+// Writes the bytes the job's file has not yet taken, opening it when needed.
+// Returns 0, kKeyWaiting (see write_waiting) or the errno of the failure;
+// job.bytes keeps what was not written.
+int write_file(bool until_key) {
   if (job.fd < 0) {
     if (const int error = open_file()) return error;
   }
-  const int error = write_all(job.fd, bytes);
-  if (error != 0) close_file();  // a retry opens the file again
+  std::string_view rest(job.bytes);
+  // Once the user chose Ignore, a printer that is not ready is not waited
+  // for again in this job.
+  const int error = write_waiting(job.fd, rest, until_key,
+                                  job.ignoring ? std::chrono::milliseconds(0) : not_ready_after);
+  job.bytes.erase(0, job.bytes.size() - rest.size());
+  if (error > 0) close_file();  // a retry opens the file again
   return error;
+}
+
+// Sends what the job's file has not taken; a fault asks the user, and after
+// Ignore the rest of the job's failing output is dropped.
+void flush_file(bool until_key) {
+  while (!job.bytes.empty()) {
+    const int error = write_file(until_key);
+    if (error == 0 || error == kKeyWaiting) return;
+    if (job.ignoring || printer_fault(error == ENOSPC) == FaultChoice::kIgnore) {
+      job.ignoring = true;
+      job.bytes.clear();
+      return;
+    }
+  }
+}
+
+// Waits up to the not-ready time for the command to end; true when it
+// ended, with its status.
+bool exited(pid_t pid, int& status) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + not_ready_after;
+  for (;;) {
+    const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+    if (waited == pid) return true;
+    if (waited < 0 && errno != EINTR) {
+      status = 1 << 8;  // not ours to wait for any more: not printed
+      return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    ::poll(nullptr, 0, kSliceMs);
+  }
+}
+
+// Ends a command given up on, with all it started, and reaps it.
+void stop_command(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 // Runs the job's command with `bytes` on its standard input (standard output
@@ -187,7 +250,11 @@ bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, so that a command given up on is stopped whole
+  // (the shell and what it started).
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   for (std::string& a : argv_texts) argv.push_back(a.data());
@@ -204,16 +271,28 @@ bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
   }
 
   // A command that stops reading early makes the write fail; its exit
-  // status decides whether the job was printed.
-  write_all(pipe_fds[1], bytes);
+  // status decides whether the job was printed. One that is slow to read
+  // or to finish (a stalled spooler) is a printer that is not ready each
+  // time it passes the not-ready time: Retry waits again, Ignore stops it
+  // and drops the job.
+  set_nonblocking(pipe_fds[1]);
+  while (write_waiting(pipe_fds[1], bytes, false) == ETIMEDOUT) {
+    if (printer_fault(false) == FaultChoice::kIgnore) {
+      ::close(pipe_fds[1]);
+      stop_command(pid);
+      return true;
+    }
+  }
   ::close(pipe_fds[1]);
 
   int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  while (!exited(pid, status)) {
+    if (printer_fault(false) == FaultChoice::kIgnore) {
+      stop_command(pid);
+      return true;
+    }
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void discard_job() {
@@ -224,6 +303,7 @@ void discard_job() {
 void end_job_now() {
   if (!job.active) return;
   if (job.target == Target::kFile) {
+    flush_file(false);
     discard_job();
     return;
   }
@@ -317,18 +397,12 @@ void print_bytes(std::string_view cp437) {
     job.bytes += bytes;
     return;
   }
-  std::string_view rest(bytes);
-  while (!rest.empty()) {
-    const int error = write_file(rest);
-    if (error == 0) return;
-    if (job.ignoring) return;
-    if (printer_fault(error == ENOSPC) == FaultChoice::kIgnore) {
-      job.ignoring = true;
-      return;
-    }
-  }
+  job.bytes += bytes;
+  flush_file(true);
 }
 
 void end_print_job() { end_job_now(); }
+
+void set_not_ready_time(std::chrono::milliseconds time) { not_ready_after = time; }
 
 }  // namespace reports

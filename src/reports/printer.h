@@ -11,6 +11,15 @@
 // Bytes come in as code page 437; CR, LF and FF pass unchanged and the
 // characters above 127 are written as UTF-8.
 //
+// Nothing waits on the printer without end: a file, device or FIFO is
+// written without blocking, and a printer that takes no byte for the
+// not-ready time (10 seconds), or a command that takes that long to read or
+// to finish, is not ready: the fault box shows "Printer off-line". While a
+// slow printer takes the bytes of a report, a key typed ends the wait, so
+// that the report's keyboard check (Ctrl+Esc) runs; the rest follows with
+// the next block or at the end of the job. Ignore stops a command that
+// does not finish.
+//
 // A file that cannot be opened or written (a FIFO that nobody reads, or
 // whose reader goes away, included), or a command that cannot start or
 // exits non-zero, is a printer fault: the fault box asks the user to retry,
@@ -18,6 +27,7 @@
 // rest of its failing output without asking again.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -30,6 +40,10 @@ void begin_print_job();
 void print_bytes(std::string_view cp437);
 // Ends the job: a file is closed, a command or spooler job is sent.
 void end_print_job();
+
+// How long a printer may take no byte (or a command not finish) before it
+// is not ready; 10 seconds unless set.
+void set_not_ready_time(std::chrono::milliseconds time);
 
 // The bytes the printer receives for code page 437 text.
 std::string printer_bytes(std::string_view cp437);

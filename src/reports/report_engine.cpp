@@ -7,6 +7,7 @@
 
 #include "reports/printer.h"
 #include "screen/keys.h"
+#include "tables/browse.h"
 
 namespace reports {
 
@@ -192,17 +193,29 @@ struct Run {
     return false;
   }
 
-  // Finds the next record that passes the report's test.
+  // Finds the next record that passes the report's test. A record that
+  // cannot be read (a damaged slot) is passed over, and the first of its
+  // file in a session is told in the stop message; a key that cannot be
+  // read any further ends the reading, told the same way.
   void read_selected() {
     for (;;) {
-      if (file.end_of_file()) {
+      const bool at_end = file.end_of_file();
+      if (tables::tell_damage(file) || at_end) {
         done = true;
         return;
       }
       file.next();
-      if (!store_ok()) {
+      if (store::error_code() == store::err::kRecordNotAvailable) {
         done = true;
         return;
+      }
+      if (tables::tell_damage(file)) {
+        file.skip(1);  // onto the damaged record's entry, without reading it
+        if (tables::tell_damage(file)) {
+          done = true;
+          return;
+        }
+        continue;
       }
       if (report.beyond != nullptr && report.beyond()) {
         done = true;

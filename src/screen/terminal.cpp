@@ -35,6 +35,10 @@
 #include <curses.h>
 #undef screen
 
+// From ncurses' term.h, which is not included for the many short macros it
+// defines (lines, columns, bell ...).
+extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
+
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses keeps a small block from each newterm() for the life of the
 // process (delscreen() does not free it). LeakSanitizer is told so, and still
@@ -208,16 +212,36 @@ struct Look {
   bool blank = false;  // the text cannot be seen (foreground = background): show a blank
 };
 
-std::string capability(const char* name) {
+// What ncurses' own output (tputs) sends for a terminal string: delays such
+// as "$<50>" of a vt100 are carried out (as padding, or a wait while the
+// string is taken), never written as they stand. The strings are taken once
+// and later written with write(), as a signal handler must.
+std::string* g_taken = nullptr;
+int take_char(int c) {
+  g_taken->push_back(static_cast<char>(c));
+  return c;
+}
+std::string as_output(const char* s) {
+  if (s == nullptr) return {};
+  std::string out;
+  g_taken = &out;
+  tputs(s, 1, take_char);
+  g_taken = nullptr;
+  return out;
+}
+
+// The raw string of a capability, before parameters and delays.
+std::string raw_capability(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   return s;
 }
 
+std::string capability(const char* name) { return as_output(raw_capability(name).c_str()); }
+
 std::string with_parameter(const std::string& cap, int value) {
   if (cap.empty()) return {};
-  const char* s = tparm(const_cast<char*>(cap.c_str()), value, 0, 0, 0, 0, 0, 0, 0, 0);
-  return s != nullptr ? std::string(s) : std::string();
+  return as_output(tparm(const_cast<char*>(cap.c_str()), value, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 bool utf8_locale() {
@@ -461,7 +485,7 @@ void Terminal::build_sequences() {
 
   cursor_normal_ = capability("cnorm");
   cursor_hidden_ = capability("civis");
-  const std::string ss = capability("Ss");
+  const std::string ss = raw_capability("Ss");
   if (!ss.empty()) {
     shape_block_ = with_parameter(ss, 1);      // blinking block
     shape_underline_ = with_parameter(ss, 3);  // blinking underline

@@ -5,7 +5,6 @@
 #include "tables/table_procedures.h"
 
 #include <cstdint>
-#include <optional>
 
 #include "store/records.h"
 #include "store/store.h"
@@ -60,53 +59,48 @@ constexpr Column kColumns[] = {
 // The largest registration number the three-digit field holds.
 constexpr std::int64_t kHighestNumber = 999;
 
-// The k-th registration number from 1 upwards in CPR_REGNUM order, when
-// there are that many. Reads at most two records.
-std::optional<std::int64_t> number_of_rank(std::int64_t k) {
+// Whether the CPR_REGNUM key holds a number of `number` or above. Only the
+// key is looked at, so that a camper whose record cannot be read still
+// holds its number.
+bool number_at_or_above(std::int64_t number) {
   store::CAMPER.clear();
-  CPR.CAMPERNUM = 1;
+  CPR.CAMPERNUM = number;
   store::CAMPER.set_order(store::CPR_REGNUM, store::kFromBuffer);
-  if (store::CAMPER.end_of_file()) return std::nullopt;
-  store::CAMPER.next();
-  if (store::error_code() != store::err::kOk) return std::nullopt;
-  if (k >= 2) {
-    store::CAMPER.skip(static_cast<long>(k - 2));
-    if (store::CAMPER.end_of_file()) return std::nullopt;
-    store::CAMPER.next();
-    if (store::error_code() != store::err::kOk) return std::nullopt;
-  }
-  return CPR.CAMPERNUM.get();
+  return !store::CAMPER.end_of_file();
 }
 
-// The lowest number from 1 to 999 that no application holds, 0 when all are
-// taken. Numbers in use are unique, so the k-th of them from 1 upwards is at
-// least k, and it is more than k exactly when some number up to k is free:
-// a binary search over k finds the first gap in about ten probes.
-std::int64_t lowest_free_number() {
-  auto gap_by = [](std::int64_t k) {
-    const std::optional<std::int64_t> n = number_of_rank(k);
-    return !n.has_value() || *n > k;
-  };
-  if (!gap_by(kHighestNumber)) return 0;
-  std::int64_t lo = 1, hi = kHighestNumber;
-  while (lo < hi) {
+// The highest registration number in the CPR_REGNUM key, 0 when it holds
+// none above zero: a binary search over the numbers, about ten looks.
+std::int64_t highest_number() {
+  if (!number_at_or_above(1)) return 0;
+  std::int64_t lo = 1, hi = kHighestNumber + 1;  // lo is held, hi is above all
+  while (hi - lo > 1) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    if (gap_by(mid))
-      hi = mid;
+    if (number_at_or_above(mid))
+      lo = mid;
     else
-      lo = mid + 1;
+      hi = mid;
   }
   return lo;
+}
+
+// The lowest number from 1 to 999 that no camper holds (its record readable
+// or not), 0 when all are taken.
+std::int64_t lowest_free_number() {
+  for (std::int64_t n = 1; n <= kHighestNumber; ++n) {
+    store::CAMPER.clear();
+    CPR.CAMPERNUM = n;
+    store::CAMPER.get(store::CPR_REGNUM);
+    if (store::error_code() == store::err::kRecordNotFound) return n;
+  }
+  return 0;
 }
 
 // The highest registration number in use plus one; once 999 is taken, the
 // lowest free number. Leaves the cleared buffer holding it; false when every
 // number is taken.
 bool preset_registration_number() {
-  store::CAMPER.set_order(store::CPR_REGNUM);
-  store::CAMPER.previous();  // fails on an empty file, leaving the cleared 0
-  std::int64_t number = CPR.CAMPERNUM.get() + 1;
-  if (number < 1) number = 1;  // nothing above zero is in use
+  std::int64_t number = highest_number() + 1;
   if (number > kHighestNumber) number = lowest_free_number();
   store::CAMPER.clear();
   if (number == 0) return false;

@@ -156,18 +156,23 @@ void BrowseTable::FILLROW() { fill_row(BARROW); }
 void BrowseTable::FILLPAGE() {
   const int page = def_.PAGESIZE;
   file_.skip(page - 1);
-  if (file_.end_of_file()) {
+  key_ok();
+  const bool short_of_a_page = file_.end_of_file();
+  key_ok();
+  if (short_of_a_page) {
     // Fewer than a page follow: show the last page of the file instead.
     file_.set_order(key_);
     file_.skip(-page);
   } else {
     file_.skip(-(page - 1));
   }
+  key_ok();
 
   const std::uint8_t kept = BARROW;
   int noted = 0;
   for (int row = 1; row <= page; ++row) {
-    if (file_.end_of_file()) break;
+    const bool at_end = file_.end_of_file();
+    if (!key_ok() || at_end) break;
     if (!read_next()) {
       blank_row(row);
       continue;
@@ -190,18 +195,32 @@ void BrowseTable::FILLPAGE() {
 // A record that cannot be read (a damaged slot) keeps its place in the list
 // as a blank row: the reading position steps onto its entry without reading
 // it, so the rows below stay in step with the file. The bar never rests on a
-// blank row, so such a record is neither picked nor handed to a form.
+// blank row, so such a record is neither picked nor handed to a form. The
+// first damaged record of the file in a session is told in the stop message,
+// as is a key that cannot be stepped over.
 bool BrowseTable::read_next() {
   file_.next();
   if (!failed()) return true;
+  tell_damage(file_);
   file_.skip(1);
+  key_ok();
   return false;
 }
 
 bool BrowseTable::read_previous() {
   file_.previous();
   if (!failed()) return true;
+  tell_damage(file_);
   file_.skip(-1);
+  key_ok();
+  return false;
+}
+
+// After a step through the browse key: a key page that cannot be read is
+// told once in the stop message. False when the step failed.
+bool BrowseTable::key_ok() {
+  if (!failed()) return true;
+  tell_damage(file_);
   return false;
 }
 
@@ -215,6 +234,7 @@ void BrowseTable::blank_row(int row) {
 bool BrowseTable::fetch_highlighted() {
   FETCHROW();
   if (!failed()) return true;
+  tell_damage(file_);
   screen::beep();
   file_.skip(ROWSUSED - BARROW + 1);  // the failed read left it before the row
   return false;
@@ -335,7 +355,8 @@ void BrowseTable::remove() {
 }
 
 void BrowseTable::line_down() {
-  if (file_.end_of_file()) return;
+  const bool at_end = file_.end_of_file();
+  if (!key_ok() || at_end) return;
   const bool read = read_next();
   if (!read && failed()) return;  // not even passed over: the page stays
   window_.scroll(def_.list_row, def_.list_col, def_.PAGESIZE, def_.bar_width, 1);
@@ -345,7 +366,8 @@ void BrowseTable::line_down() {
 void BrowseTable::line_up() {
   const int page = def_.PAGESIZE;
   file_.skip(-(page - 1));  // to the record of the top row
-  if (!file_.beginning_of_file()) {
+  const bool at_beginning = file_.beginning_of_file();
+  if (key_ok() && !at_beginning) {
     // A previous record that cannot be read scrolls in as a blank row, its
     // entry passed over without reading (reading forward instead would
     // leave the position one past the last row). Should even that fail,
@@ -360,7 +382,9 @@ void BrowseTable::line_up() {
 }
 
 void BrowseTable::page_down() {
-  if (file_.end_of_file())
+  const bool at_end = file_.end_of_file();
+  key_ok();
+  if (at_end)
     BARROW = static_cast<std::uint8_t>(ROWSUSED);
   else
     FILLPAGE();
@@ -368,7 +392,8 @@ void BrowseTable::page_down() {
 
 void BrowseTable::last_page() {
   BARROW = static_cast<std::uint8_t>(ROWSUSED);
-  if (file_.end_of_file()) return;
+  const bool at_end = file_.end_of_file();
+  if (!key_ok() || at_end) return;
   file_.set_order(key_);
   file_.skip(-def_.PAGESIZE);
   FILLPAGE();
@@ -377,7 +402,9 @@ void BrowseTable::last_page() {
 void BrowseTable::page_up() {
   const int page = def_.PAGESIZE;
   file_.skip(-(page - 1));
-  if (file_.beginning_of_file()) {
+  const bool at_beginning = file_.beginning_of_file();
+  key_ok();
+  if (at_beginning) {
     BARROW = 1;  // the first record is already on the top row
     file_.skip(page - 1);
   } else {

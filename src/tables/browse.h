@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "screen/screen.h"
 #include "store/records.h"
@@ -159,6 +161,7 @@ class BrowseTable {
   void fill_row(int row);
   bool read_next();
   bool read_previous();
+  bool key_ok();
   void blank_row(int row);
   bool fetch_highlighted();
   bool empty_file_step();
@@ -184,6 +187,34 @@ class BrowseTable {
 
 // Runs a table from its start until the user leaves it.
 void browse(const TableDef& def);
+
+// ---------------------------------------------------------------------------
+// Damage told once.
+
+namespace detail {
+// The files and error codes already told in this session.
+inline std::set<std::pair<int, int>>& told_damage() {
+  static std::set<std::pair<int, int>> told;
+  return told;
+}
+}  // namespace detail
+
+// After a read of `file` (a record, or its key while paging): returns true
+// when it failed with anything but "RECORD NOT AVAILABLE" (a damaged record
+// or key page). The first such error of each file and code in a session is
+// shown in the stop message, "CAMPER: INVALID DATA FILE", so that the user
+// knows; later ones stay quiet. The tables and the reports share what was
+// told (the function lives here, whole, so that both reach it).
+inline bool tell_damage(const store::File& file) {
+  const int code = store::error_code();
+  if (code == store::err::kOk || code == store::err::kRecordNotAvailable) return false;
+  if (detail::told_damage().insert({file.index(), code}).second)
+    screen::stop_message(std::string(file.name()) + ": " + store::error_text());
+  return true;
+}
+
+// Forgets what was told, as a new session starts (for tests).
+inline void forget_told_damage() { detail::told_damage().clear(); }
 
 // ---------------------------------------------------------------------------
 // Compile-time checks of a table's constants.

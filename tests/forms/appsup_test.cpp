@@ -391,21 +391,29 @@ TEST_F(AppsupTest, DeleteRemovesTheApplication) {
   EXPECT_EQ(pack_table.calls, 0);
 }
 
-TEST_F(AppsupTest, AddRefusedByTheStoreLeavesTheRequestAndTheFile) {
+// A registration number already in use (its camper could not be read when
+// the number was given) does not lose the application: it is added under
+// the lowest free number, with everything typed.
+TEST_F(AppsupTest, AddUnderANumberInUseTakesTheLowestFreeNumber) {
   stand_in_tables();
+  for (int n : {1, 3}) {
+    start_add_complete();
+    CPR.CAMPERNUM = n;
+    CPR.FIRST = "Older";
+    CAMPER.add();
+    ASSERT_EQ(store::error_code(), 0);
+  }
   start_add_complete();
-  CPR.FIRST = "Older";
-  CAMPER.add();
-  ASSERT_EQ(store::error_code(), 0);
-  // A second application under the same registration number.
-  start_add_complete();
-  term.key(key::kCtrlEnter).key(key::kEnter);
+  CPR.CAMPERNUM = 3;
+  CPR.FIRST = "Newer";
+  term.key(key::kCtrlEnter);
   ASSERT_TRUE(run("APPSUP"));
-  EXPECT_EQ(cells(last_shot(), 13, 18, 46), screen::centre("'CREATES DUPLICATE KEY'", 46));
-  EXPECT_EQ(WRK.ACTION, store::action::kAdd);
-  EXPECT_EQ(CAMPER.records(), 1u);
-  ASSERT_TRUE(read_camper(kCamperNumber));
-  EXPECT_EQ(CPR.FIRST.trimmed(), "Older");
+  EXPECT_EQ(WRK.ACTION, 0);
+  EXPECT_EQ(CAMPER.records(), 3u);
+  for (auto [number, first] : {std::pair{1, "Older"}, {2, "Newer"}, {3, "Older"}}) {
+    ASSERT_TRUE(read_camper(number));
+    EXPECT_EQ(CPR.FIRST.trimmed(), first) << number;
+  }
 }
 
 }  // namespace

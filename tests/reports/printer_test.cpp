@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -263,6 +264,65 @@ TEST_F(Printer, AbortEndsTheProgram) {
   use_printer(printer_file.string());
   screen::call("PICKUP");
   EXPECT_EQ(printed(), kOneCamperPickup);
+}
+
+}  // namespace
+
+namespace {
+
+// Printers that stop taking bytes: with a short not-ready time, a FIFO whose
+// reader has stopped reading and a command that neither reads nor ends.
+class StalledPrinter : public FifoPrinter {
+ protected:
+  void SetUp() override {
+    FifoPrinter::SetUp();
+    term.quiet_checks = 0;
+    reports::set_not_ready_time(std::chrono::milliseconds(100));
+  }
+  void TearDown() override {
+    reports::set_not_ready_time(std::chrono::seconds(10));
+    FifoPrinter::TearDown();
+  }
+  // More than a pipe holds.
+  const std::string job_bytes = std::string(300000, 'x');
+};
+
+TEST_F(StalledPrinter, AReaderThatStopsReadingIsOffLineAndAKeyDoesNotWaitForIt) {
+  open_reader();  // and never reads
+  ASSERT_GE(reader, 0);
+  reports::begin_print_job();
+  // A key typed while the printer is slow: the write gives way at once, so
+  // that the keyboard check can read it.
+  term.key(screen::key::kCtrlEsc);
+  reports::print_bytes(job_bytes);
+  EXPECT_TRUE(term.waits().empty()) << "no box yet";
+  ASSERT_TRUE(screen::key_waiting());
+  EXPECT_EQ(screen::read_key(), screen::key::kCtrlEsc);
+  // The end of the job waits no longer than the not-ready time, then asks.
+  term.keys({'r', 'i'});
+  reports::end_print_job();
+  ASSERT_EQ(term.waits().size(), 3u);  // the key read above, then the box twice
+  EXPECT_EQ(reason_at(1), "Printer off-line    ");
+  EXPECT_EQ(reason_at(2), "Printer off-line    ");
+  EXPECT_EQ(term.pending(), 0u);
+}
+
+TEST_F(StalledPrinter, ACommandThatNeverEndsIsOffLineAndIgnoreGoesOn) {
+  term.quiet_checks = 1000;  // the keys are for the box, not the keyboard check
+  for (const char* setting : {"|sleep 100", "|cat > /dev/null; sleep 100"}) {
+    term.clear_waits();
+    use_printer(setting);
+    term.keys({'r', 'i'});
+    screen::call("PICKUP");
+    ASSERT_EQ(term.waits().size(), 2u) << setting;
+    EXPECT_EQ(reason_at(0), "Printer off-line    ") << setting;
+    EXPECT_EQ(reason_at(1), "Printer off-line    ") << setting;
+  }
+  // After Ignore the printer works as before.
+  const fs::path jobs = dir.file("jobs.out");
+  use_printer("|cat > '" + jobs.string() + "'");
+  screen::call("PICKUP");
+  EXPECT_EQ(reports_test::read_file(jobs), kOneCamperPickup);
 }
 
 }  // namespace

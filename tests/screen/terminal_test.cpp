@@ -265,6 +265,22 @@ TEST(Terminal, EntersProgramModeAndPutsEverythingBack) {
   EXPECT_NE(t, nullptr) << error;
 }
 
+// A vt100's strings carry delays ("$<50>" after clear, "$<2>" after sgr0):
+// ncurses carries them out; they never reach the screen as text.
+TEST(Terminal, DelaysInTerminalStringsAreNeverWrittenAsText) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  std::string error;
+  auto t = open_terminal(on(pty, "vt100"), &error);
+  ASSERT_NE(t, nullptr) << error;
+  t->present(framed_display());
+  t.reset();
+  pty.mark();
+  const std::string out = pty.output();
+  EXPECT_NE(out.find("Hollowfield"), std::string::npos) << "the screen was written";
+  EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(out);
+}
+
 TEST(Terminal, OnlyChangedCellsReachTheTerminal) {
   Pty pty;
   ASSERT_TRUE(pty.ok());

@@ -612,31 +612,37 @@ void damage_camper(const std::string& last) {
 
 // A record that cannot be read keeps a blank row of its own: the rows below
 // it stay in step with the file, the bar passes over it, and a form or a
-// pick is never handed another record than the one highlighted.
+// pick is never handed another record than the one highlighted. The first
+// time the table meets it, the stop message tells the store's reason; later
+// meetings in the session stay quiet.
 TEST_F(AppsFormTest, AnUnreadableRecordKeepsABlankRowAndNothingActsOnAnotherRecord) {
   add_numbered_campers(40);
   damage_camper("L05");
   stand_in();
-  // Row 4 (L04) to the change form; Down over the blank row 5 to L06 and
-  // delete; PgDn and Up on the top row then scroll over the damaged record.
-  term.keys({key::kDown, key::kDown, key::kDown, key::kEnter, key::kDown, key::kDel, key::kPgDn,
-             key::kHome, key::kUp, key::kUp, key::kCtrlPgUp, key::kEnd});
+  // Enter at the stop message. Row 4 (L04) to the change form; Down over
+  // the blank row 5 to L06 and delete; PgDn and Up on the top row then
+  // scroll over the damaged record.
+  term.keys({key::kEnter, key::kDown, key::kDown, key::kDown, key::kEnter, key::kDown, key::kDel,
+             key::kPgDn, key::kHome, key::kUp, key::kUp, key::kCtrlPgUp, key::kEnd});
   EXPECT_FALSE(run("APPS"));
+  EXPECT_EQ(cells(term.waits().at(0), 13, 18, 46),
+            screen::centre("'CAMPER: INVALID DATA FILE'", 46));
   std::vector<std::string> first = page(1, 17);
   first[4] = "";
-  EXPECT_EQ(rows(0), first);
+  EXPECT_EQ(rows(1), first);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].action, 2);
   EXPECT_EQ(calls[0].last, "L04");
   EXPECT_EQ(calls[1].action, 3);
   EXPECT_EQ(calls[1].last, "L06");
-  EXPECT_EQ(bar(5), 6);
-  EXPECT_EQ(rows(7), page(18, 34));  // PgDn follows the last row
-  EXPECT_EQ(rows(9), page(17, 33));  // Up on the top row
+  EXPECT_EQ(bar(6), 6);
+  EXPECT_EQ(rows(8), page(18, 34));  // PgDn follows the last row
+  EXPECT_EQ(rows(10), page(17, 33));  // Up on the top row
   std::vector<std::string> again = page(1, 17);
   again[4] = "";
-  EXPECT_EQ(rows(12), again);  // Ctrl+PgUp, then End on the last row
-  EXPECT_EQ(bar(12), 17);
+  EXPECT_EQ(rows(13), again);  // Ctrl+PgUp, then End on the last row
+  EXPECT_EQ(bar(13), 17);
+  EXPECT_EQ(term.waits().size(), 14u);  // told once, though met four times
 
   // Down to the bottom row and five lines on (L06 on top), then Up on the
   // top row twice: the damaged record scrolls in as a blank top row, and
@@ -654,6 +660,24 @@ TEST_F(AppsFormTest, AnUnreadableRecordKeepsABlankRowAndNothingActsOnAnotherReco
   past[1] = "";
   EXPECT_EQ(rows(23), past);
   EXPECT_EQ(calls.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tables_test
+
+namespace tables_test {
+namespace {
+
+// The number of a camper whose record cannot be read is still in use: the
+// next application gets the number after it, never one given again.
+TEST_F(AppsFormTest, TheHighestNumberCountsThoughItsCamperCannotBeRead) {
+  add_numbers({1, 2, 45});
+  damage_camper("N045");
+  stand_in();
+  term.keys({key::kEnter, key::kIns});  // Enter at the stop message
+  EXPECT_FALSE(run("APPS"));
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].campernum, 46);
 }
 
 }  // namespace

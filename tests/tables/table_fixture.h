@@ -22,6 +22,7 @@
 #include "store/store.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
+#include "tables/browse.h"
 #include "tables/tables.h"
 
 namespace tables_test {
@@ -91,6 +92,7 @@ class TableTest : public ::testing::Test {
     store::set_durable(false);
     store::WRK.ACTION = 0;
     form_body() = nullptr;
+    tables::forget_told_damage();  // each test a session of its own
     create_files();
   }
 
