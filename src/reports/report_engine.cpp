@@ -7,7 +7,6 @@
 
 #include "reports/printer.h"
 #include "screen/keys.h"
-#include "tables/browse.h"
 
 namespace reports {
 
@@ -166,6 +165,15 @@ namespace {
 ClockFunction clock_today = nullptr;
 ClockFunction clock_now = nullptr;
 
+// After a read: true for a damaged record or key page, whose first meeting
+// in a session is told in the stop message.
+bool tell_damage(const store::File& file) {
+  std::string tell;
+  if (!store::damaged_read(file, tell)) return false;
+  if (!tell.empty()) screen::stop_message(tell);
+  return true;
+}
+
 // One run's values: they live for the run and are set before use.
 struct Run {
   const ReportDef& report;
@@ -200,7 +208,7 @@ struct Run {
   void read_selected() {
     for (;;) {
       const bool at_end = file.end_of_file();
-      if (tables::tell_damage(file) || at_end) {
+      if (tell_damage(file) || at_end) {
         done = true;
         return;
       }
@@ -209,9 +217,9 @@ struct Run {
         done = true;
         return;
       }
-      if (tables::tell_damage(file)) {
+      if (tell_damage(file)) {
         file.skip(1);  // onto the damaged record's entry, without reading it
-        if (tables::tell_damage(file)) {
+        if (tell_damage(file)) {
           done = true;
           return;
         }

@@ -173,6 +173,15 @@ class File {
   std::unique_ptr<FileImpl> impl_;
 };
 
+// Damage met while reading, told once. After a read of `file` (a record, or
+// its key while paging): returns true when it failed with anything but 33
+// "RECORD NOT AVAILABLE" (a damaged record or key page). `tell` is then the
+// message for the user, "CAMPER: INVALID DATA FILE", the first time that
+// file and code occur in the session, and empty after that.
+bool damaged_read(const File& file, std::string& tell);
+// Forgets the damage told, as a new session starts.
+void forget_damage_told();
+
 // Store-wide settings.
 // Folder the data and key files live in ("." by default, the current one).
 void set_directory(std::string dir);

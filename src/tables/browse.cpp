@@ -419,6 +419,13 @@ void BrowseTable::first_page() {
   FILLPAGE();
 }
 
+bool tell_damage(const store::File& file) {
+  std::string tell;
+  if (!store::damaged_read(file, tell)) return false;
+  if (!tell.empty()) screen::stop_message(tell);
+  return true;
+}
+
 void browse(const TableDef& def) {
   BrowseTable table(def);
   table.start();

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -188,33 +187,12 @@ class BrowseTable {
 // Runs a table from its start until the user leaves it.
 void browse(const TableDef& def);
 
-// ---------------------------------------------------------------------------
-// Damage told once.
-
-namespace detail {
-// The files and error codes already told in this session.
-inline std::set<std::pair<int, int>>& told_damage() {
-  static std::set<std::pair<int, int>> told;
-  return told;
-}
-}  // namespace detail
-
-// After a read of `file` (a record, or its key while paging): returns true
-// when it failed with anything but "RECORD NOT AVAILABLE" (a damaged record
-// or key page). The first such error of each file and code in a session is
-// shown in the stop message, "CAMPER: INVALID DATA FILE", so that the user
-// knows; later ones stay quiet. The tables and the reports share what was
-// told (the function lives here, whole, so that both reach it).
-inline bool tell_damage(const store::File& file) {
-  const int code = store::error_code();
-  if (code == store::err::kOk || code == store::err::kRecordNotAvailable) return false;
-  if (detail::told_damage().insert({file.index(), code}).second)
-    screen::stop_message(std::string(file.name()) + ": " + store::error_text());
-  return true;
-}
-
-// Forgets what was told, as a new session starts (for tests).
-inline void forget_told_damage() { detail::told_damage().clear(); }
+// After a read of the table's file (a record, or its key while paging):
+// true when it failed with anything but "RECORD NOT AVAILABLE", a damaged
+// record or key page. The first such error of each file and code in a
+// session is shown in the stop message, "CAMPER: INVALID DATA FILE", so that
+// the user knows; later ones stay quiet.
+bool tell_damage(const store::File& file);
 
 // ---------------------------------------------------------------------------
 // Compile-time checks of a table's constants.

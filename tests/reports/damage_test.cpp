@@ -60,7 +60,7 @@ class ReportDamageTest : public ReportTest {
 };
 
 TEST_F(ReportDamageTest, ADamagedRecordIsPassedOverAndToldOnceASession) {
-  tables::forget_told_damage();
+  store::forget_damage_told();
   for (const char* last : {"Able", "Baker", "Cole", "Dunn"}) add_camper({.first = "F", .last = last});
   damage_camper("Baker");
   // Enter continues at the stop message; the keyboard check after Able's

@@ -92,7 +92,7 @@ class TableTest : public ::testing::Test {
     store::set_durable(false);
     store::WRK.ACTION = 0;
     form_body() = nullptr;
-    tables::forget_told_damage();  // each test a session of its own
+    store::forget_damage_told();  // each test a session of its own
     create_files();
   }
 
