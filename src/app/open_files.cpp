@@ -32,6 +32,9 @@ void open_one(store::File& file) {
   if (store::error_text().empty()) return;
 
   switch (store::error_code()) {
+    // A key file holds nothing its records do not: a damaged or foreign one
+    // is rebuilt as a missing or out-of-date one is.
+    case store::err::kInvalidKeyFile:
     case store::err::kKeyFileMustBeRebuilt:
       screen::set_colour(0, 7);
       show_status(std::string("REBUILDING KEY FILES FOR ") + file.name());

@@ -90,6 +90,7 @@ void KeyTree::close() {
   file_.reset();
   root_ = height_ = free_head_ = entries_ = 0;
   page_count_ = 1;
+  stale_ = false;
   ++version_;
 }
 
@@ -636,6 +637,7 @@ int KeyTree::erase(const std::uint8_t* entry) {
 }
 
 int KeyTree::checkpoint(std::uint64_t generation, bool sync) {
+  if (stale_) return err::kOk;
   if (int rc = cache_->flush(owner_)) return rc;
   std::uint8_t head[kPageSize];
   encode_header(head, entry_length_, signature_, file_id_, generation, root_, height_,
@@ -650,6 +652,17 @@ int KeyTree::checkpoint(std::uint64_t generation, bool sync) {
   if (sync)
     if (int rc = file_->sync()) return rc;
   return err::kOk;
+}
+
+void KeyTree::mark_out_of_date(bool sync) {
+  if (stale_ || !file_) return;
+  stale_ = true;
+  // Best effort: when the stamp cannot be written, the next checkpoint still
+  // leaves this key behind the data file's generation.
+  std::uint8_t head[kPageSize];
+  encode_header(head, entry_length_, signature_, file_id_, 0, root_, height_, page_count_,
+                free_head_, entries_);
+  if (file_->write(0, head, kPageSize) == err::kOk && sync) file_->sync();
 }
 
 // ---- Bulk loading ----

@@ -79,8 +79,16 @@ class KeyTree : private PageCache::Owner {
   int entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& slot_ahead);
 
   // Writes every changed page and the header stamped with the generation,
-  // then syncs when asked.
+  // then syncs when asked. A key marked out of date writes nothing: it
+  // stays out of date until it is rebuilt.
   int checkpoint(std::uint64_t generation, bool sync);
+
+  // Marks the key file out of date at once, after damage was met in it: its
+  // header is stamped with generation 0 (synced when asked), so that the
+  // next open reports a key that must be rebuilt. Pages are still read and
+  // changed as far as they can be.
+  void mark_out_of_date(bool sync);
+  bool stale() const { return stale_; }
 
  private:
   class PageRef;
@@ -118,6 +126,7 @@ class KeyTree : private PageCache::Owner {
   std::uint32_t free_head_ = 0;
   std::uint32_t entries_ = 0;
   std::uint64_t version_ = 0;
+  bool stale_ = false;
 
   std::unique_ptr<PageCache> own_cache_;  // when the tree has a cache of its own
   PageCache* cache_ = nullptr;

@@ -49,6 +49,7 @@ class Env {
   enum class Mode {
     kExisting,  // the file must exist: err::kFileNotFound otherwise
     kCreate,    // created empty, or emptied when it exists
+    kCreateNew, // created empty; err::kSharingViolation when it exists
   };
   virtual ~Env() = default;
   virtual int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) = 0;

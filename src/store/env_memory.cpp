@@ -129,6 +129,8 @@ int MemoryEnv::open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>
   auto it = state_->names.find(path);
   if (mode == Mode::kExisting) {
     if (it == state_->names.end()) return err::kFileNotFound;
+  } else if (mode == Mode::kCreateNew && it != state_->names.end()) {
+    return err::kSharingViolation;
   } else if (it == state_->names.end()) {
     it = state_->names.emplace(path, std::make_shared<Inode>()).first;
   } else {

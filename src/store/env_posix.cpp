@@ -489,10 +489,12 @@ class PosixEnv : public Env {
   static int open_fd(const std::string& path, Mode mode, int& fd) {
     int flags = O_RDWR | O_CLOEXEC | O_NOATIME;
     if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+    if (mode == Mode::kCreateNew) flags |= O_CREAT | O_EXCL;
     for (;;) {
       fd = ::open(path.c_str(), flags, 0644);
       if (fd >= 0) return err::kOk;
       if (errno == EINTR) continue;
+      if (errno == EEXIST && mode == Mode::kCreateNew) return err::kSharingViolation;
       if (errno == EPERM && (flags & O_NOATIME)) {
         flags &= ~O_NOATIME;  // not the file's owner
         continue;

@@ -75,7 +75,9 @@ class FileImpl {
   bool is_open() const { return open_; }
   Position position() const { return current_; }
   std::uint32_t records() const { return header_.live; }
-  std::uint32_t key_entries(int key) const { return open_ ? keys_[key]->entries() : 0; }
+  std::uint32_t key_entries(int key) const {
+    return open_ && static_cast<std::size_t>(key) < keys_.size() ? keys_[key]->entries() : 0;
+  }
 
   // Paths of this file's parts in the store's folder.
   std::string path(const std::string& name) const;
@@ -88,12 +90,25 @@ class FileImpl {
  private:
   friend class Rebuilder;
 
-  // Opening, in parts.
-  int open_data(bool& recovered);
-  // Writes the records of a log of this generation into the slots: current
-  // when the log is of this generation, replayed when it held records.
-  int replay_log(bool& current, bool& replayed);
-  int recount();
+  // What the log holds for this generation, found before anything is
+  // applied.
+  struct LogScan {
+    bool current = false;       // the log continues this generation
+    std::uint32_t seed = 0;     // its header's checksum, seeding the records'
+    std::uint32_t records = 0;  // records that belong to the file
+    Position high = 0;          // the highest slot the header and log name
+    std::vector<bool> touched;  // slots the records write
+  };
+
+  // Opening, in parts. `held` is the data file when create() has it open
+  // and locked already. With `known` (when healing) the header is taken as
+  // last synced rather than read, as what was read back after a failed sync
+  // may not be on the disk, and the file is recovered from its log.
+  int open_data(bool& recovered, std::unique_ptr<EnvFile> held = nullptr,
+                const Header* known = nullptr);
+  int scan_log(LogScan& scan);
+  int replay_log(const LogScan& scan);
+  int recount(std::uint32_t expected);
   int open_keys();
   int rebuild_keys();
   void drop_handles();
@@ -127,7 +142,26 @@ class FileImpl {
   int write_header(const Header& header, bool both);
 
   // Changes.
-  int writable() const;
+  int writable();
+  // Before every operation on an open file: heals it first when a write or
+  // sync failed since; the fault while it cannot be healed.
+  int ready();
+  // Reopens the file in place as a start after a crash does (its log
+  // replayed, its keys rebuilt when out of step), keeping the reading
+  // position and the current record; the fault when that fails.
+  int heal();
+  // The end of a change whose log record is written: a fault met while the
+  // slot, keys or a checkpoint follow is healed at once, and the change
+  // stands either way (the log holds it).
+  int settle(int rc);
+  // A key that met damage is marked out of date (the next start rebuilds
+  // it); the code is passed on.
+  int key_fault(int key, int rc);
+  // The same for a key change of a committed change: the change stands, so
+  // a damaged key is no failure of it.
+  int committed_key_change(int key, int rc);
+  // Cuts the log back to `length`, dropping a record that was not committed.
+  int cut_log(EnvFile& log, std::uint64_t length);
   int log_append(std::uint8_t op, Position slot, const std::uint8_t* image);
   int checkpoint();
   void fail(int code) { failed_ = code; }
@@ -136,6 +170,8 @@ class FileImpl {
 
   // Reading position.
   int read_step(bool forward);  // next() and previous()
+  int skip_by(long count);
+  int get_by(int key);
   int step_from(bool forward, KeyTree::Iter& it);
   int slot_step_from(bool forward, Position& slot);
   int next_live(Position after, bool forward, Position& slot);
@@ -162,7 +198,9 @@ class FileImpl {
   const std::uint32_t slots_per_page_;
 
   bool open_ = false;
-  int failed_ = 0;  // an earlier write or sync failed: only close is left
+  int failed_ = 0;  // a write or sync failed: the file heals before its next operation
+  static constexpr std::uint64_t kNoCut = ~std::uint64_t{0};
+  std::uint64_t log_cut_ = kNoCut;  // the log's length to cut back to when healing
   std::unique_ptr<EnvFile> data_;
   std::unique_ptr<EnvFile> log_;
   std::unique_ptr<PageCache> cache_;  // while open: data and key pages
@@ -176,6 +214,7 @@ class FileImpl {
   // Not used when the data file is mapped: its slots are read from memory.
   std::vector<std::uint32_t> missed_;
   Header header_;
+  Header synced_;  // the data header as last synced
   std::vector<std::unique_ptr<KeyTree>> keys_;
   int order_ = -1;  // the key of the reading order, -1 record order
   ReadPos pos_;

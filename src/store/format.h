@@ -43,7 +43,8 @@
 //        8    4 checksum of the slot number (4 bytes) and bytes 0..7 and
 //               12..end of the slot, the checksum field left out
 //       12    N record bytes, as the record buffer holds them (zero if free)
-// A slot of all zero bytes (never written) is free and outside the chain.
+// A slot of all zero bytes was never written: it can lie only past the
+// slots the header counts (invariant 6), and is free and outside the chain.
 // The slot number is the record's position: stable while the record exists.
 //
 // KEY FILE. Page 0 is the header, pages 1.. are tree pages.
@@ -109,10 +110,23 @@
 //  3. A log whose header names this data file and its current generation and
 //     that holds at least one valid record means a crash: open writes its
 //     records into the slots (the same result however often it runs),
-//     recounts the header from the slots, starts a new generation and reports
-//     the keys as out of date (46). A log of the current generation is
-//     emptied at open; a log of another file or generation is stale and
-//     ignored.
+//     recounts the header from the slots, moves the generation two on (a
+//     checkpoint that failed half-way may have stamped keys with the next)
+//     and reports the keys as out of date (46). A log of the current
+//     generation is emptied at open; a log of another file or generation is
+//     stale and ignored. Before anything is written, every record is checked
+//     against the file (sequence in turn, slot 1 up to one past the highest
+//     slot so far, a known operation, zero bytes zero, a freed slot's image
+//     zero; the header's record length the file's), the file must hold every
+//     slot its header counts, and each of those slots the log does not
+//     write must be sound (not all zero, checksum good): otherwise the open
+//     fails with 36 and changes nothing.
+//  6. Every slot up to the header's slot count has been written: a slot of
+//     zeros there is damage. A data file of no bytes is a create that had
+//     not written yet, and open reports it missing (2).
+//  7. A key file that met damage while in use has its header stamped with
+//     generation 0 at once and is left out of every checkpoint, so that the
+//     next open reports it out of date.
 //  4. A key file is in step only when its file id and generation equal the
 //     data file's and its entry count equals the live count.
 //  5. Slot numbers only grow the file; a freed slot joins the free chain and

@@ -319,16 +319,31 @@ void FileImpl::drop_handles() {
   open_ = false;
 }
 
-int FileImpl::open_data(bool& recovered) {
+int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const Header* known) {
   recovered = false;
   failed_ = 0;
+  log_cut_ = kNoCut;
   cache_ = std::make_unique<PageCache>(tuning().cache_pages_per_file);
   data_owner_ = cache_->attach(&data_pages_);
   missed_.assign(kMissedPages, 0);
   slot_high_ = 0;
   Env& e = env();
-  if (int rc = e.open(data_path(), Env::Mode::kExisting, data_)) return rc;
-  if (int rc = data_->lock()) return rc;
+  if (held) {
+    data_ = std::move(held);  // created and locked by create()
+  } else {
+    if (int rc = e.open(data_path(), Env::Mode::kExisting, data_)) return rc;
+    if (int rc = data_->lock()) return rc;
+  }
+  std::uint64_t size = 0;
+  if (int rc = data_->size(size)) return rc;
+  // Not one byte written yet: a create that another copy of the program has
+  // only just begun, or that stopped before its first write. Either way it
+  // holds nothing; create() takes it over (or finds it locked).
+  if (size == 0) return err::kFileNotFound;
+  bool need_recount = true;
+  if (known) {
+    header_ = *known;
+  } else {
   std::uint8_t region[2 * kHeaderCopySize];
   std::size_t got = 0;
   if (int rc = data_->read(0, region, sizeof region, got)) return rc;
@@ -352,38 +367,53 @@ int FileImpl::open_data(bool& recovered) {
       valid[i] = false;
   }
   if (!valid[0] && !valid[1]) return err::kInvalidDataFile;
-  bool need_recount = !(valid[0] && valid[1]);
+  need_recount = !(valid[0] && valid[1]);
   if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id) need_recount = true;
   int pick = !valid[0] ? 1 : !valid[1] ? 0 : copies[1].generation > copies[0].generation ? 1 : 0;
   header_ = copies[pick];
-
-  std::uint64_t size = 0;
-  if (int rc = data_->size(size)) return rc;
+  }
   data_size_ = size;
-  Env& en = env();
-  const bool have_log = en.exists(log_path());
-  if (int rc = en.open_log(log_path(), have_log ? Env::Mode::kExisting : Env::Mode::kCreate, log_))
+  // The header counts slots that were synced before it was written: a file
+  // that holds fewer has lost records, whatever the log says.
+  if (size < data_length(header_.slot_count)) return err::kInvalidDataFile;
+
+  const bool have_log = e.exists(log_path());
+  if (int rc = e.open_log(log_path(), have_log ? Env::Mode::kExisting : Env::Mode::kCreate, log_))
     return rc;
   if (!have_log && durable())
-    if (int rc = en.sync_dir(folder())) return rc;
-  bool current = false, replayed = false;
-  if (int rc = replay_log(current, replayed)) return rc;
-  if (!replayed && !need_recount && size < data_length(header_.slot_count))
-    return err::kInvalidDataFile;
-  if (replayed || need_recount) {
-    // After a crash: the slots are the truth. Count them, start a new
-    // generation (so that every key file is out of step) and empty the log.
-    if (int rc = recount()) return rc;
-    ++header_.generation;
-    if (int rc = write_header(header_, true)) return rc;
+    if (int rc = e.sync_dir(folder())) return rc;
+  LogScan scan;
+  if (int rc = scan_log(scan)) return rc;
+  const bool replay = scan.records > 0;
+  if (replay || need_recount) {
+    // After a crash: the slots are the truth, once the log is in them. Every
+    // slot the header counts and the log leaves alone must still hold what
+    // was synced before the header was written; a slot of zeros or one that
+    // fails its checksum there means the file lost records, and it is left
+    // as it is.
+    int rc = each_slot(header_.slot_count, [&](Position slot, const std::uint8_t* raw) {
+      if (slot < scan.touched.size() && scan.touched[slot]) return err::kOk;
+      if (raw[0] == 0) return err::kInvalidDataFile;
+      bool live = false;
+      return decode_slot(slot, raw, live, nullptr, nullptr);
+    });
+    if (rc) return rc;
+    if ((rc = replay_log(scan))) return rc;
+    // Count the slots, start a new generation (so that every key file is
+    // out of step) and empty the log. The generation skips one: a
+    // checkpoint that failed on the way may have stamped keys with the next.
+    if ((rc = recount(std::max(header_.slot_count, scan.high)))) return rc;
+    header_.generation += 2;
+    if ((rc = write_header(header_, true))) return rc;
     if (durable())
-      if (int rc = data_->sync()) return rc;
+      if ((rc = data_->sync())) return rc;
     recovered = true;
   }
+  synced_ = header_;
   // Whatever the log held is in the slots or stale now; new records start
   // again at its beginning. A log of the current generation is emptied, so
   // that records of it left past the new ones can never be read as theirs.
-  if (current) {
+  if (scan.current) {
     if (int rc = log_->truncate(0)) return rc;
     if (durable())
       if (int rc = log_->sync()) return rc;
@@ -394,42 +424,78 @@ int FileImpl::open_data(bool& recovered) {
   return err::kOk;
 }
 
-int FileImpl::replay_log(bool& current, bool& replayed) {
-  current = replayed = false;
-  EnvFile* log = log_.get();
+// Every record is checked against the file before any is applied: a record
+// whose checksum holds but whose fields cannot belong to this file (a
+// sequence out of turn, slot 0 or one past any the file could have reached,
+// an unknown operation, bytes that must be zero and are not) is damage, and
+// the open fails rather than write it. The log ends at the first record
+// whose checksum fails (cut short, zeros, or of an earlier generation).
+int FileImpl::scan_log(LogScan& scan) {
+  scan = LogScan{};
   std::uint8_t head[kLogHeader];
   std::size_t got = 0;
-  if (int rc = log->read(0, head, kLogHeader, got)) return rc;
+  if (int rc = log_->read(0, head, kLogHeader, got)) return rc;
   if (got < kLogHeader || get32(head) != crc32c(head + 4, kLogHeader - 4) ||
       std::memcmp(head + 4, kLogMagic, 8) != 0 || get64(head + 12) != header_.file_id ||
-      get64(head + 20) != header_.generation || get32(head + 28) != def_.length)
+      get64(head + 20) != header_.generation)
     return err::kOk;  // stale or torn before any record: nothing committed
-  current = true;
-  std::uint32_t seed = get32(head);
+  if (get32(head + 28) != def_.length) return err::kInvalidDataFile;
+  scan.current = true;
+  scan.seed = get32(head);
+  scan.high = header_.slot_count;
   std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
   std::uint64_t at = kLogHeader;
   for (std::uint32_t sequence = 1;; ++sequence, at += rec.size()) {
-    if (int rc = log->read(at, rec.data(), rec.size(), got)) return rc;
+    if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
     if (got < rec.size()) break;
-    if (get32(rec.data()) != crc32c(rec.data() + 4, rec.size() - 4, seed)) break;
-    if (get32(rec.data() + 4) != sequence) break;
-    Position slot = get32(rec.data() + 8);
-    std::uint8_t op = rec[12];
-    if (slot == 0 || (op != kLogWrite && op != kLogFree)) break;
-    if (slot > header_.slot_count) header_.slot_count = slot;
-    if (int rc = write_slot_direct(slot, op == kLogWrite ? rec.data() + kLogRecordHeader : nullptr,
-                                   0))
-      return rc;
-    replayed = true;
+    if (get32(rec.data()) != crc32c(rec.data() + 4, rec.size() - 4, scan.seed)) break;
+    const Position slot = get32(rec.data() + 8);
+    const std::uint8_t op = rec[12];
+    bool sound = get32(rec.data() + 4) == sequence && slot != 0 &&
+                 rec[13] == 0 && rec[14] == 0 && rec[15] == 0;
+    if (op == kLogWrite) {
+      // A record is written into a slot in use or free, or the one after
+      // the last: the file grows a slot at a time.
+      sound = sound && slot <= std::uint64_t{scan.high} + 1;
+    } else if (op == kLogFree) {
+      sound = sound && slot <= scan.high;
+      for (std::size_t i = kLogRecordHeader; sound && i < rec.size(); ++i) sound = rec[i] == 0;
+    } else {
+      sound = false;
+    }
+    if (!sound) return err::kInvalidDataFile;
+    scan.high = std::max(scan.high, slot);
+    if (scan.touched.size() <= slot) scan.touched.resize(std::size_t{slot} + 1, false);
+    scan.touched[slot] = true;
+    ++scan.records;
   }
   return err::kOk;
 }
 
-int FileImpl::recount() {
+// Writes the records the scan found into their slots (the same result
+// however often it runs).
+int FileImpl::replay_log(const LogScan& scan) {
+  std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
+  std::uint64_t at = kLogHeader;
+  for (std::uint32_t i = 0; i < scan.records; ++i, at += rec.size()) {
+    std::size_t got = 0;
+    if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
+    if (got < rec.size()) return err::kReadFault;
+    const Position slot = get32(rec.data() + 8);
+    if (slot > header_.slot_count) header_.slot_count = slot;
+    if (int rc = write_slot_direct(
+            slot, rec[12] == kLogWrite ? rec.data() + kLogRecordHeader : nullptr, 0))
+      return rc;
+  }
+  return err::kOk;
+}
+
+// Counts the slots the file holds after recovery: at least `expected`, the
+// slots the header and the log account for; slots past them are kept only
+// when whole (a slot cut short at the end was never committed).
+int FileImpl::recount(std::uint32_t expected) {
   std::uint64_t size = 0;
   if (int rc = data_->size(size)) return rc;
-  // The slots the file holds whole; a slot cut short at the end was never
-  // committed.
   std::uint32_t slots = 0;
   if (size > kDataStart) {
     const std::uint64_t pages = (size - kDataStart) / kPageSize;
@@ -438,6 +504,7 @@ int FileImpl::recount() {
         pages * slots_per_page_ + std::min<std::uint64_t>(slots_per_page_, rest / slot_size_);
     slots = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
   }
+  if (slots < expected) return err::kInvalidDataFile;
   if (int rc = data_->truncate(data_length(slots))) return rc;
   data_size_ = data_length(slots);
   header_.slot_count = slots;
@@ -506,47 +573,55 @@ int FileImpl::finish_open(int rc) {
 int FileImpl::create() {
   if (open_) return err::kFileAlreadyOpen;
   Env& e = env();
-  if (e.exists(data_path())) return err::kAccessDenied;
+  // The data file is made exclusively and locked before anything is
+  // written, so that of two copies of the program started at once one
+  // creates the file and the other finds it locked. A data file of no bytes
+  // is a create that has not written yet: one that stopped there is taken
+  // over, one still under way is locked.
+  std::unique_ptr<EnvFile> data;
+  int rc = e.open(data_path(), Env::Mode::kCreateNew, data);
+  if (rc == err::kSharingViolation) rc = e.open(data_path(), Env::Mode::kExisting, data);
+  if (rc) return rc;
+  if ((rc = data->lock())) return rc;
+  std::uint64_t size = 0;
+  if ((rc = data->size(size))) return rc;
+  if (size != 0) return err::kAccessDenied;  // a file is there: nothing is replaced
   Header h;
   h.file_id = new_file_id();
   h.generation = 1;
-  // The keys first, then the data file under a temporary name renamed into
-  // place: a crash on the way leaves no data file, and the next start
-  // creates it again.
-  for (int k = 0; k < def_.key_count; ++k) {
+  // The header first: from then on the file opens, its keys missing until
+  // they are written (so rebuilt, should the program stop before).
+  data_ = std::move(data);
+  header_ = h;
+  rc = write_header(h, true);
+  if (rc == err::kOk && durable()) rc = data_->sync();
+  if (rc == err::kOk && durable()) rc = e.sync_dir(folder());
+  data = std::move(data_);
+  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
     KeyBuilder b;
     std::uint32_t el = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
-    if (int rc = b.start(e, key_path(k, ".KEY"), el, schema::key_signature(def_, def_.keys[k]),
-                         h.file_id, h.generation))
-      return rc;
-    if (int rc = b.finish(durable())) return rc;
+    rc = b.start(e, key_path(k, ".KEY"), el, schema::key_signature(def_, def_.keys[k]),
+                 h.file_id, h.generation);
+    if (rc == err::kOk) rc = b.finish(durable());
   }
   // An empty log (a stale one from an earlier file of this name is
   // emptied; its file id would not match anyway).
-  {
+  if (rc == err::kOk) {
     std::unique_ptr<EnvFile> log;
-    if (int rc = e.open(log_path(), Env::Mode::kCreate, log)) return rc;
-    if (durable())
-      if (int rc = log->sync()) return rc;
+    rc = e.open(log_path(), Env::Mode::kCreate, log);
+    if (rc == err::kOk && durable()) rc = log->sync();
   }
-  std::string temp = path(std::string(def_.name) + ".NEW");
-  if (int rc = e.open(temp, Env::Mode::kCreate, data_)) return rc;
-  header_ = h;
-  int rc = write_header(h, true);
-  if (rc == err::kOk && durable()) rc = data_->sync();
-  data_.reset();
-  if (rc == err::kOk) rc = e.rename(temp, data_path());
   if (rc == err::kOk && durable()) rc = e.sync_dir(folder());
-  if (rc) {
-    e.remove(temp);
-    return rc;
-  }
-  return open();
+  if (rc) return rc;
+  bool recovered = false;
+  rc = open_data(recovered, std::move(data));
+  if (rc == err::kOk) rc = open_keys();
+  return finish_open(rc);
 }
 
 int FileImpl::build() {
   if (open_) {
-    if (failed_) return failed_;
+    if (int rc = ready()) return rc;
     if (int rc = checkpoint()) return rc;
     for (auto& k : keys_) k->close();
   } else {
@@ -563,7 +638,8 @@ int FileImpl::build() {
 
 int FileImpl::close() {
   if (!open_) return err::kFileNotOpen;
-  int rc = failed_ ? failed_ : checkpoint();
+  int rc = ready();
+  if (rc == err::kOk) rc = checkpoint();
   drop_handles();
   failed_ = 0;
   return rc;
@@ -571,9 +647,81 @@ int FileImpl::close() {
 
 // ---- Changing ----
 
-int FileImpl::writable() const {
+int FileImpl::writable() { return ready(); }
+
+int FileImpl::ready() {
   if (!open_) return err::kFileNotOpen;
-  return failed_;
+  return failed_ ? heal() : err::kOk;
+}
+
+int FileImpl::heal() {
+  const int fault = failed_;
+  const int order = order_;
+  ReadPos pos = pos_;
+  const Position current = current_;
+  int rc = err::kOk;
+  if (log_cut_ != kNoCut) {
+    // The record of a change that was refused may be in the log still: cut
+    // it off first, so that the replay cannot bring the change back.
+    std::unique_ptr<EnvFile> log;
+    rc = log_ ? err::kOk : env().open_log(log_path(), Env::Mode::kExisting, log);
+    if (rc == err::kOk) rc = cut_log(log_ ? *log_ : *log, log_cut_);
+  }
+  if (rc == err::kOk) {
+    const Header known = synced_;
+    drop_handles();
+    bool recovered = false;
+    rc = open_data(recovered, nullptr, &known);
+    if (rc == err::kOk) rc = recovered ? err::kKeyFileMustBeRebuilt : open_keys();
+    if (rc == err::kKeyFileMustBeRebuilt || rc == err::kInvalidKeyFile) {
+      rc = rebuild_keys();
+      if (rc == err::kOk) rc = open_keys();
+    }
+  }
+  if (rc) {
+    // Still open to the program, which is told the first fault until a
+    // later operation heals the file; close() lets it go.
+    const std::uint64_t cut = log_cut_;
+    drop_handles();
+    open_ = true;
+    failed_ = fault;
+    log_cut_ = cut;
+    return fault;
+  }
+  open_ = true;
+  order_ = order;
+  pos.it = KeyTree::Iter{};  // the trees are new: find the place again by its bytes
+  pos_ = pos;
+  bool live = false;
+  current_ = current && read_slot(current, live, nullptr, nullptr) == err::kOk && live
+                 ? current : 0;
+  return err::kOk;
+}
+
+int FileImpl::settle(int rc) {
+  if (rc == err::kOk && log_size_ > tuning().log_bound) rc = checkpoint();
+  if (rc) {
+    fail(rc);
+    heal();  // when it fails, the next operation tries again and tells the fault
+  }
+  return err::kOk;
+}
+
+int FileImpl::committed_key_change(int key, int rc) {
+  return key_fault(key, rc) == err::kInvalidKeyFile ? err::kOk : rc;
+}
+
+int FileImpl::key_fault(int key, int rc) {
+  if (rc == err::kInvalidKeyFile && key >= 0 && static_cast<std::size_t>(key) < keys_.size())
+    keys_[key]->mark_out_of_date(durable());
+  return rc;
+}
+
+int FileImpl::cut_log(EnvFile& log, std::uint64_t length) {
+  int rc = log.truncate(length);
+  if (rc == err::kOk && durable()) rc = log.sync();
+  log_cut_ = rc ? length : kNoCut;
+  return rc;
 }
 
 int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* image) {
@@ -596,18 +744,18 @@ int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* ima
   r[12] = op;
   if (image) std::memcpy(r + kLogRecordHeader, image, def_.length);
   put32(r, crc32c(r + 4, record - 4, log_seed_));
-  if (int rc = log_->write(log_size_, b.data(), b.size())) {
-    // Nothing committed: cut off what may have reached the file and go on.
-    if (log_->truncate(log_size_) != err::kOk) fail(rc);
+  int rc = log_->write(log_size_, b.data(), b.size());
+  // A failed sync is never tried again as if nothing happened: what it was
+  // to make durable may be lost, or may be on the disk.
+  if (rc == err::kOk && durable()) rc = log_->sync();
+  if (rc) {
+    // Not committed: the change is refused, and the record is cut off what
+    // may have reached the file. Nothing else was touched, so the file goes
+    // on as it was; when the cut fails too, it heals before its next
+    // operation (the cut first).
+    if (cut_log(*log_, log_size_) != err::kOk) fail(rc);
     return rc;
   }
-  if (durable())
-    if (int rc = log_->sync()) {
-      // A failed sync is not tried again: the file is unusable until it is
-      // opened again, which recovers from the log.
-      fail(rc);
-      return rc;
-    }
   log_size_ += b.size();
   ++log_sequence_;
   changed_ = true;
@@ -631,6 +779,7 @@ int FileImpl::checkpoint() {
     return rc;
   }
   header_ = next;
+  synced_ = next;
   // From here the log is stale (it names the previous generation): new
   // records start again at its beginning, under a header whose checksum
   // seeds theirs, so that the old records past them never verify.
@@ -679,7 +828,7 @@ int FileImpl::add() {
     make_entry(k, image, slot, entries[k]);
     if (!def_.keys[k].unique) continue;
     bool clash = false;
-    if (int rc = unique_clash(k, entries[k], 0, clash)) return rc;
+    if (int rc = key_fault(k, unique_clash(k, entries[k], 0, clash))) return rc;
     if (clash) return err::kDuplicateKey;
   }
   std::uint32_t next_free = 0;
@@ -689,19 +838,17 @@ int FileImpl::add() {
     if (live || next_free > header_.slot_count) return err::kInvalidDataFile;
   }
   if (int rc = log_append(kLogWrite, slot, image)) return rc;
-  // Committed: what follows only brings the data file and keys in line.
+  // Committed: what follows only brings the data file and keys in line. A
+  // damaged key does not undo the add: that key is out of date from now on
+  // and the others take the record.
   int rc = write_slot(slot, image, 0);
-  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) rc = keys_[k]->insert(entries[k]);
-  if (rc) {
-    fail(rc);
-    return rc;
-  }
+  for (int k = 0; rc == err::kOk && k < def_.key_count; ++k)
+    rc = committed_key_change(k, keys_[k]->insert(entries[k]));
   if (slot > header_.slot_count) header_.slot_count = slot;
   else header_.free_head = next_free;
   ++header_.live;
   current_ = slot;
-  if (log_size_ > tuning().log_bound) return checkpoint();
-  return err::kOk;
+  return settle(rc);
 }
 
 int FileImpl::put() {
@@ -721,22 +868,18 @@ int FileImpl::put() {
     moved[k] = std::memcmp(before[k], after[k], keys_[k]->entry_length()) != 0;
     if (!moved[k] || !def_.keys[k].unique) continue;
     bool clash = false;
-    if (int rc = unique_clash(k, after[k], current_, clash)) return rc;
+    if (int rc = key_fault(k, unique_clash(k, after[k], current_, clash))) return rc;
     if (clash) return err::kDuplicateKey;
   }
   if (int rc = log_append(kLogWrite, current_, image)) return rc;
   int rc = write_slot(current_, image, 0);
   for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
     if (!moved[k]) continue;
-    rc = keys_[k]->erase(before[k]);
-    if (rc == err::kOk) rc = keys_[k]->insert(after[k]);
+    rc = committed_key_change(k, keys_[k]->erase(before[k]));
+    if (rc == err::kOk && !keys_[k]->stale())
+      rc = committed_key_change(k, keys_[k]->insert(after[k]));
   }
-  if (rc) {
-    fail(rc);
-    return rc;
-  }
-  if (log_size_ > tuning().log_bound) return checkpoint();
-  return err::kOk;
+  return settle(rc);
 }
 
 int FileImpl::remove() {
@@ -751,17 +894,12 @@ int FileImpl::remove() {
   for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
     std::uint8_t entry[schema::kMaxEntry];
     make_entry(k, old.data(), current_, entry);
-    rc = keys_[k]->erase(entry);
-  }
-  if (rc) {
-    fail(rc);
-    return rc;
+    rc = committed_key_change(k, keys_[k]->erase(entry));
   }
   header_.free_head = current_;
   --header_.live;
   current_ = 0;
-  if (log_size_ > tuning().log_bound) return checkpoint();
-  return err::kOk;
+  return settle(rc);
 }
 
 void FileImpl::clear() { schema::clear_record(def_, buffer_); }
@@ -856,13 +994,15 @@ int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   return err::kOk;
 }
 
-int FileImpl::next() { return read_step(true); }
+// A key met damaged while reading is marked out of date at once, so that
+// the next start rebuilds it; the read reports the damage.
+int FileImpl::next() { return key_fault(order_, read_step(true)); }
 
-int FileImpl::previous() { return read_step(false); }
+int FileImpl::previous() { return key_fault(order_, read_step(false)); }
 
 // Reads the record after (forward) or before the reading position.
 int FileImpl::read_step(bool forward) {
-  if (!open_) return err::kFileNotOpen;
+  if (int rc = ready()) return rc;
   if (order_ < 0) {
     Position slot = 0;
     if (int rc = slot_step_from(forward, slot)) return rc;
@@ -884,7 +1024,7 @@ int FileImpl::read_step(bool forward) {
 // precedes it.
 int FileImpl::at_edge(bool forward, bool& at) {
   at = true;
-  if (!open_) return err::kFileNotOpen;
+  if (int rc = ready()) return rc;
   if (order_ < 0) {
     Position slot = 0;
     int rc = slot_step_from(forward, slot);
@@ -892,13 +1032,15 @@ int FileImpl::at_edge(bool forward, bool& at) {
     return rc;
   }
   KeyTree::Iter it;
-  int rc = step_from(forward, it);
+  int rc = key_fault(order_, step_from(forward, it));
   at = !it.valid();
   return rc;
 }
 
-int FileImpl::skip(long count) {
-  if (!open_) return err::kFileNotOpen;
+int FileImpl::skip(long count) { return key_fault(order_, skip_by(count)); }
+
+int FileImpl::skip_by(long count) {
+  if (int rc = ready()) return rc;
   if (count == 0) return err::kOk;
   const bool forward = count > 0;
   std::uint64_t magnitude = forward ? static_cast<std::uint64_t>(count)
@@ -970,8 +1112,10 @@ int FileImpl::skip(long count) {
   return land(it);
 }
 
-int FileImpl::get(int key) {
-  if (!open_) return err::kFileNotOpen;
+int FileImpl::get(int key) { return key_fault(key, get_by(key)); }
+
+int FileImpl::get_by(int key) {
+  if (int rc = ready()) return rc;
   KeyTree& tree = *keys_[key];
   std::size_t kb = schema::key_bytes(def_, def_.keys[key]);
   std::uint8_t probe[schema::kMaxEntry];
@@ -992,7 +1136,7 @@ int FileImpl::get(int key) {
 }
 
 int FileImpl::get(Position position) {
-  if (!open_) return err::kFileNotOpen;
+  if (int rc = ready()) return rc;
   bool live = false;
   if (int rc = read_slot(position, live, record_.data(), nullptr)) return rc;
   if (!live) return err::kRecordNotFound;

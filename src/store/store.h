@@ -119,13 +119,19 @@ class File {
   Key& key(int i) const;
   bool is_open() const;
 
-  // Opens the data file and its keys. Codes: 2 data file missing, 46 a key
-  // file missing or left out of date by a crash, 38 a key file damaged,
-  // 27 stored layout differs, 36 data file damaged, 32 locked by another
-  // process, 51 already open.
+  // Opens the data file and its keys. Codes: 2 data file missing (or of no
+  // bytes: a create that never wrote), 46 a key file missing, left out of
+  // date by a crash or marked out of date after damage, 38 a key file
+  // damaged or foreign, 27 stored layout differs, 36 data file damaged
+  // (after a crash too: a file that holds fewer records than its header
+  // and log account for, or a log record that cannot be its own, is
+  // refused and left untouched), 32 locked by another process, 51 already
+  // open.
   void open();
-  // Creates an empty data file with all its keys (replacing nothing that
-  // exists: fails when the data file is there), then opens it.
+  // Creates an empty data file with all its keys, then opens it. The data
+  // file is made exclusively and locked before anything is written: when
+  // another copy of the program is creating or using it, 32; when a data
+  // file is there already, 5 and nothing is replaced.
   void create();
   // Rebuilds every key from the records alone, opening the file first when
   // it is not open; the file is open afterwards.
@@ -156,6 +162,25 @@ class File {
   Position position() const;
   std::uint32_t records() const;
 
+  // Faults while changing. An add, put or remove succeeds exactly when its
+  // change is committed (its log record written and, durable, synced); a
+  // committed change is in the file after any restart, and one that failed
+  // is not, in this session or after it:
+  //   - a write or sync of its log record that fails refuses the change
+  //     (WRITE FAULT, DISK FULL, ...) and cuts the record off the log;
+  //   - a fault after the commit (writing back pages, a checkpoint) is not
+  //     the change's: the file heals at once and the change succeeds;
+  //   - a damaged key page met after the commit marks that key out of date
+  //     (the next start rebuilds it) and the change succeeds, entered in the
+  //     other keys; met before it (the unique test), the change is refused
+  //     with 38 and the key marked.
+  // Healing reopens the file in place as a start after a crash does (log
+  // replayed, keys rebuilt), keeping the reading position and the current
+  // record. A file that cannot be healed stays open and every operation
+  // reports the first fault, trying to heal again first, until one heals it
+  // or close() lets it go. A read that meets a damaged key page reports 38
+  // and marks that key out of date.
+  //
   // Writes the buffer as a new record; 40 and nothing written when a unique
   // key value is already present.
   void add();

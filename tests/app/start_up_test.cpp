@@ -208,7 +208,7 @@ TEST_F(StartUp, EachFileThatCannotBeOpenedStopsWithItsPrefix) {
   }
 }
 
-// Damaged files are refused with the store's reason, not repaired.
+// A damaged data file is refused with the store's reason, not repaired.
 TEST_F(StartUp, DamagedFilesStopWithTheStoresReason) {
   struct Case {
     const char* damaged;   // file overwritten with junk after a first start
@@ -217,7 +217,6 @@ TEST_F(StartUp, DamagedFilesStopWithTheStoresReason) {
   };
   const Case cases[] = {
       {"STAFFER.DAT", "STAFFER: ", 0},
-      {"CAMPER.ALPHA.KEY", "CAMPER: ", store::err::kInvalidKeyFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damaged);
@@ -241,6 +240,49 @@ TEST_F(StartUp, DamagedFilesStopWithTheStoresReason) {
     EXPECT_TRUE(app_test::row_has(term_.waits()[0], 13,
                                       "'" + std::string(c.prefix) + store::error_text() + "'"))
         << testing_support::cells(term_.waits()[0], 13, 1, 80);
+    store::close_all();
+  }
+}
+
+// A damaged or foreign key file is rebuilt from the records, with the
+// rebuild text, as a missing one is.
+TEST_F(StartUp, DamagedOrForeignKeyFilesAreRebuilt) {
+  const char* const kinds[] = {"junk", "another key's file"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    testing_support::TempDir dir;
+    ASSERT_EQ(open_files(), -1);
+    const char* const lasts[] = {"Smith", "adams"};
+    for (int i = 0; i < 2; ++i) {
+      store::CAMPER.clear();
+      store::CPR.LAST = lasts[i];
+      store::CPR.CAMPERNUM.set(i + 1);
+      store::CAMPER.add();
+      ASSERT_EQ(store::error_code(), 0) << store::error_text();
+    }
+    store::close_all();
+    if (std::string(kind) == "junk") {
+      std::ofstream junk(dir.file("CAMPER.ALPHA.KEY"), std::ios::binary | std::ios::trunc);
+      junk << std::string(5000, 'x');
+    } else {
+      fs::copy_file(dir.file("CAMPER.REGNUM.KEY"), dir.file("CAMPER.ALPHA.KEY"),
+                    fs::copy_options::overwrite_existing);
+    }
+    fresh_terminal();
+    EXPECT_EQ(open_files(), -1);
+    std::vector<StatusLine> expected = opening_lines(0, 3);
+    expected.push_back({centred("REBUILDING KEY FILES FOR CAMPER"), 0x70});
+    for (const StatusLine& line : opening_lines(3, 8)) expected.push_back(line);
+    EXPECT_EQ(status_lines(term_.frames), expected);
+    EXPECT_TRUE(term_.waits().empty()) << "no stop message";
+    store::CAMPER.set_order(store::CPR_ALPHA);
+    std::vector<std::string> order;
+    while (!store::CAMPER.end_of_file()) {
+      store::CAMPER.next();
+      ASSERT_EQ(store::error_code(), 0) << store::error_text();
+      order.push_back(store::CPR.LAST.trimmed());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"adams", "Smith"}));
     store::close_all();
   }
 }

@@ -14,6 +14,7 @@
 
 #include "model.h"
 #include "store/checksum.h"
+#include "store/env.h"
 #include "store/format.h"
 #include "support/temp_dir.h"
 
@@ -95,7 +96,9 @@ void forge_length(std::string& s) {
 TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
   const std::string key = "CAMPER.ALPHA.KEY";
   const Damage cases[] = {
-      {"data file empty", "CAMPER.DAT", [](std::string& s) { s.clear(); }, {36}},
+      // No byte written: a create stopped before it began, which the next
+      // start takes over.
+      {"data file empty", "CAMPER.DAT", [](std::string& s) { s.clear(); }, {2}},
       {"data file cut inside the header", "CAMPER.DAT", [](std::string& s) { s.resize(700); }, {36}},
       {"data file cut inside the slots", "CAMPER.DAT",
        [](std::string& s) { s.resize(s.size() - 1000); }, {36}},
@@ -196,3 +199,56 @@ TEST(Locking, ReadOnlyFile) {
 }
 
 }  // namespace
+
+// A key page found damaged while the file is in use: the read reports
+// INVALID KEY FILE, an add is kept (its record stored once, in every other
+// key), and the key is out of date from then on, so that the next open
+// asks for the rebuild that mends it.
+TEST(DamagedFiles, DamagedKeyPageMetInUseIsMarkedForRebuild) {
+  for (bool adding : {false, true}) {
+    SCOPED_TRACE(adding ? "an add meets it" : "a read meets it");
+    FaultEnv disk;
+    set_env(&disk);
+    const std::string saved = directory();
+    set_directory("mem");
+    store_model::Records model = make_camper(600);
+    // Every leaf of CPR:ALPHA damaged; its header and root stay sound, so
+    // that the file opens.
+    const std::string key = "mem/CAMPER.ALPHA.KEY";
+    std::vector<std::uint8_t> bytes = disk.contents(key);
+    const std::uint32_t root = format::get32(bytes.data() + 36);
+    ASSERT_GT(bytes.size() / format::kPageSize, 2u);
+    for (std::size_t page = 1; page < bytes.size() / format::kPageSize; ++page)
+      if (page != root) bytes[page * format::kPageSize + 100] ^= 0x40;
+    disk.set_contents(key, bytes);
+    CAMPER.open();
+    ASSERT_EQ(error_code(), 0) << error_text();
+    if (adding) {
+      std::mt19937 rng(3);
+      store_model::Change c;
+      c.image = store_model::random_camper(rng, 601);
+      Position added = 0;
+      EXPECT_EQ(store_model::perform(c, added), 0) << error_text();
+      store_model::commit(c, added, model);
+      CAMPER.clear();
+      CPR.CAMPERNUM = 601;
+      CAMPER.get(CPR_REGNUM);
+      EXPECT_EQ(error_code(), 0) << "the other keys hold the record";
+    } else {
+      CAMPER.set_order(CPR_ALPHA);
+      CAMPER.next();
+      EXPECT_EQ(error_code(), err::kInvalidKeyFile);
+      EXPECT_EQ(error_text(), "INVALID KEY FILE");
+    }
+    CAMPER.close();
+    CAMPER.open();
+    EXPECT_EQ(error_code(), err::kKeyFileMustBeRebuilt);
+    CAMPER.build();
+    ASSERT_EQ(error_code(), 0) << error_text();
+    EXPECT_EQ(store_model::read_all(CAMPER), model);
+    EXPECT_TRUE(store_model::matches(CAMPER, model));
+    close_all();
+    set_directory(saved);
+    set_env(nullptr);
+  }
+}

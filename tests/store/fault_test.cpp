@@ -127,26 +127,86 @@ TEST_F(FaultTest, WriteRefusedBeforeTheCommitLeavesTheFileUsable) {
   EXPECT_TRUE(matches(CAMPER, model));
 }
 
-TEST_F(FaultTest, FailedSyncIsNotRetriedAndRecoveryHappensAtTheNextOpen) {
+// A sync that fails (once, or until the disk works again) at any point of a
+// run of changes with checkpoints among them: a change told WRITE FAULT is
+// not in the file, a change told success is, in this session and after the
+// program or the machine stops; and the file heals in place, so that the
+// changes after the fault are saved.
+TEST_F(FaultTest, AFailedSyncHealsAndTheFileHoldsWhatTheCallerWasTold) {
+  const FaultEnv::Crash modes[] = {FaultEnv::Crash::kKeepAll, FaultEnv::Crash::kDropUnsynced};
+  for (bool sticky : {false, true}) {
+    for (std::uint64_t nth = 1; nth <= 24; ++nth) {
+      for (FaultEnv::Crash mode : modes) {
+        SCOPED_TRACE(std::string(sticky ? "sticky" : "once") + ", failing sync " +
+                     std::to_string(nth) + ", crash mode " + std::to_string(int(mode)));
+        FaultEnv env;
+        set_env(&env);
+        tuning().log_bound = 2048;  // a checkpoint every few changes
+        CAMPER.create();
+        ASSERT_EQ(error_code(), 0);
+        std::mt19937 rng(static_cast<unsigned>(nth));
+        Records model;
+        ASSERT_NO_FATAL_FAILURE(change(rng, model, 4));
+        env.fail_sync(nth, err::kWriteFault, sticky);
+        int refused = 0;
+        for (int i = 0; i < 14; ++i) {
+          if (sticky && i == 9) env.clear_faults();  // the disk works again
+          Change c = plan(rng, model);
+          Position added = 0;
+          int rc = perform(c, added);
+          if (rc == 0) {
+            commit(c, added, model);
+          } else {
+            ASSERT_EQ(rc, err::kWriteFault);
+            ASSERT_EQ(error_text(), "WRITE FAULT");
+            if (sticky) {
+              ASSERT_LT(i, 9) << "a change after the fault cleared was refused";
+            }
+            ++refused;
+          }
+        }
+        if (!sticky) {
+          EXPECT_LE(refused, 1);
+        }
+        // What a table reads now is what was saved.
+        ASSERT_EQ(read_all(CAMPER), model) << error_text();
+        ASSERT_TRUE(matches(CAMPER, model));
+        env.crash(mode);
+        close_all();
+        reopen(&env);
+        ASSERT_EQ(read_all(CAMPER), model);
+        ASSERT_TRUE(matches(CAMPER, model));
+        close_all();
+        set_env(&env_);
+      }
+    }
+  }
+}
+
+// While the disk keeps failing, every operation of the file reports the
+// fault; the first one after it works again heals the file.
+TEST_F(FaultTest, AFileThatCannotHealKeepsTellingTheFault) {
   CAMPER.create();
   std::mt19937 rng(4);
   Records model;
   ASSERT_NO_FATAL_FAILURE(change(rng, model, 5));
-  env_.fail_sync(1, err::kWriteFault);  // this sync only
+  env_.fail_sync(1, err::kWriteFault, /*sticky=*/true);
   Change c = plan(rng, model);
   Position added;
   EXPECT_EQ(perform(c, added), err::kWriteFault);
-  // The next change fails too, though syncing would work again now: the
-  // file is unusable until opened again.
-  Change d = plan(rng, model);
-  EXPECT_EQ(perform(d, added), err::kWriteFault);
-  CAMPER.close();
+  CAMPER.set_order(CPR_ALPHA);
+  CAMPER.next();
   EXPECT_EQ(error_code(), err::kWriteFault);
-  EXPECT_FALSE(CAMPER.is_open());
+  EXPECT_TRUE(CAMPER.is_open());
+  env_.clear_faults();
+  CAMPER.next();
+  ASSERT_EQ(error_code(), 0) << error_text();
+  EXPECT_EQ(read_all(CAMPER), model);
+  ASSERT_NO_FATAL_FAILURE(change(rng, model, 3));
+  CAMPER.close();
+  ASSERT_EQ(error_code(), 0);
   reopen();
-  Records actual = read_all(CAMPER);
-  EXPECT_TRUE(before_or_after(actual, model, c));
-  EXPECT_TRUE(matches(CAMPER, actual));
+  EXPECT_EQ(read_all(CAMPER), model);
 }
 
 TEST_F(FaultTest, OneSyncPerDurableChangeAndNoneWithoutDurability) {
