@@ -19,6 +19,10 @@ void UNPAID();
 // Blank transportation roster of every camper by last name.
 void PICKUP();
 
+// The schedule whose number is WRK.SCHEDULE (letter case counting), with
+// its fifteen periods.
+void SCHEDPRT();
+
 // Selection windows: pick from the lookup list, print, again until Esc.
 void PACKREPSEL();
 void CAMPERSITESE();
