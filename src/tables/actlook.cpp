@@ -2,6 +2,7 @@
 // flagged as activities, sorted by name in memory; activities can be added,
 // changed and deleted on the spot through ACTADD.
 #include "tables/pick_list.h"
+#include "tables/pick_lists.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -42,6 +43,8 @@ static_assert(well_formed(kActLook));
 static_assert(kActLook.PAGESIZE == 17);
 
 }  // namespace
+
+const PickListDef& activity_pick_list() { return kActLook; }
 
 void ACTLOOK() { pick(kActLook); }
 

@@ -3,6 +3,7 @@
 // with its activity. It only picks; activities are kept from the
 // maintenance menu.
 #include "tables/pick_list.h"
+#include "tables/pick_lists.h"
 #include "tables/table_procedures.h"
 
 namespace tables {
@@ -49,6 +50,8 @@ static_assert(well_formed(kLocLook));
 static_assert(kLocLook.PAGESIZE == 18);
 
 }  // namespace
+
+const PickListDef& location_pick_list() { return kLocLook; }
 
 void LOCLOOK() { pick(kLocLook); }
 
