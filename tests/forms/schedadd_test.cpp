@@ -241,6 +241,32 @@ TEST_F(SchedaddTest, LeavingTheLocationListKeepsTheCursorOnTheLocation) {
   EXPECT_EQ(SCHEDULE.records(), 0u);
 }
 
+// The period fields start in the mode last chosen with Ins, and keep a
+// choice made there; the number and the note always start in overtype.
+TEST_F(SchedaddTest, PeriodFieldsStartInTheLastInsMode) {
+  stand_in_picks();
+  activity_pick.body = [] { WRK.ACTION = 0; };  // takes the value as typed
+  term.type("12").key(key::kEnter).key(key::kEnter);
+  term.key(key::kIns).type("abc").key(key::kHome).type("X").key(key::kEnter);
+  term.type("abc").key(key::kHome).type("Y").key(key::kCtrlEnter);
+  ASSERT_TRUE(run("SCHEDADD"));
+  ASSERT_TRUE(read_only_schedule());
+  EXPECT_EQ(SCH.PERIOD[0].ACT.trimmed(), "Xabc");
+  EXPECT_EQ(SCH.PERIOD[0].LOC.trimmed(), "Yabc") << "Ins chosen in the activity still holds";
+
+  SCHEDULE.clear();
+  WRK.ACTION = store::action::kAdd;
+  term.type("12").key(key::kHome).type("3").key(key::kEnter);
+  term.type("ab").key(key::kHome).type("N").key(key::kEnter);
+  term.type("abc").key(key::kHome).type("Z").key(key::kCtrlEnter);
+  ASSERT_TRUE(run("SCHEDADD"));
+  SCH.SCHEDNUM = "32";
+  SCHEDULE.get(store::SCH_NUMERIC);
+  ASSERT_EQ(store::error_code(), 0) << "the number typed over: 32";
+  EXPECT_EQ(SCH.NOTE.trimmed(), "Nb");
+  EXPECT_EQ(SCH.PERIOD[0].ACT.trimmed(), "Zabc");
+}
+
 // A change rewrites the schedule read; a second schedule with a number
 // already on file is added beside it.
 TEST_F(SchedaddTest, ChangeAndASecondScheduleWithTheSameNumber) {
