@@ -216,23 +216,25 @@ constexpr bool periods_alternate() {
 }
 static_assert(periods_alternate());
 
-// The period numbers as texts, "1" to "15", as the schedule form and the
-// schedule report show them.
+// The period numbers as texts, as the schedule form and the schedule report
+// show them: kPeriodNumbers[n] is period n's. String literals, so that the
+// screens' and reports' compile-time checks may test them against null in
+// every build (an address inside a global array cannot be folded there).
 struct PeriodNumbers {
-  char text[kPeriods][3];
+  const char* text[kPeriods];
   constexpr const char* operator[](int n) const { return text[n - 1]; }  // n = 1 to 15
 };
-constexpr PeriodNumbers make_period_numbers() {
-  PeriodNumbers p{};
+inline constexpr PeriodNumbers kPeriodNumbers = {
+    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}};
+constexpr bool period_numbers_count() {
   for (int n = 1; n <= kPeriods; ++n) {
-    int at = 0;
-    if (n >= 10) p.text[n - 1][at++] = static_cast<char>('0' + n / 10);
-    p.text[n - 1][at++] = static_cast<char>('0' + n % 10);
-    p.text[n - 1][at] = '\0';
+    const char* t = kPeriodNumbers[n];
+    const int read = t[1] == '\0' ? t[0] - '0' : (t[0] - '0') * 10 + (t[1] - '0');
+    if (read != n || (t[1] != '\0' && t[2] != '\0')) return false;
   }
-  return p;
+  return true;
 }
-inline constexpr PeriodNumbers kPeriodNumbers = make_period_numbers();
+static_assert(period_numbers_count());
 
 // The record buffers, one per file.
 extern PackRecord PAC;
