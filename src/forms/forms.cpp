@@ -16,6 +16,7 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"PACKADD", PACKADD},
     {"PACKADD1", PACKADD1},
     {"DISTADD", DISTADD},
+    {"SCHEDADD", SCHEDADD},
 };
 
 }  // namespace

@@ -26,4 +26,8 @@ void PACKADD1();
 // The district form over DIST.
 void DISTADD();
 
+// The schedule form over SCHEDULE, with the pick lists ACTLOOK and LOCLOOK
+// for its periods.
+void SCHEDADD();
+
 }  // namespace forms

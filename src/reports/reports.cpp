@@ -22,6 +22,7 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"PACKREPSEL", PACKREPSEL},
     {"CAMPERSITESE", CAMPERSITESE},
     {"SCHEDPRTSEL", SCHEDPRTSEL},
+    {"SCHEDPRT", SCHEDPRT},
 };
 
 }  // namespace

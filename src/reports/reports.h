@@ -35,6 +35,10 @@ void STFACTIVITY();
 // The activities flagged "Y", by name, with location and counselor.
 void ACTREPS();
 
+// The schedule whose number is WRK.SCHEDULE (letter case counting), with
+// its fifteen periods.
+void SCHEDPRT();
+
 // Selection windows: pick from the lookup list, print, again until Esc.
 void PACKREPSEL();
 void CAMPERSITESE();

@@ -1,7 +1,6 @@
 // SCHEDPRTSEL: picks a schedule from SCHEDLOOKUP and prints SCHEDPRT for it,
 // pick after pick, until Esc. The last schedule chosen stays in
-// WRK.SCHEDULE. While no SCHEDPRT is registered, a pick beeps and the list
-// opens again.
+// WRK.SCHEDULE.
 #include "reports/reports.h"
 #include "reports/selection.h"
 #include "store/shared.h"

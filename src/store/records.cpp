@@ -1,6 +1,8 @@
 // The record buffers, files and keys of the program, and their declarations.
+#include <array>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "store/checksum.h"
@@ -57,40 +59,46 @@ constexpr FieldDef kPositionFields[] = {
 constexpr FieldDef kGeninfoFields[] = {
     T(GeninfoRecord, NAMERTITLE), T(GeninfoRecord, FLAG), T(GeninfoRecord, COUNSELOR),
     T(GeninfoRecord, LOCATION)};
-constexpr FieldDef kScheduleFields[] = {
-    T(ScheduleRecord, SCHEDNUM),
-    T(ScheduleRecord, NOTE),
-    T(ScheduleRecord, ACT1),
-    T(ScheduleRecord, LOC1),
-    T(ScheduleRecord, ACT2),
-    T(ScheduleRecord, LOC2),
-    T(ScheduleRecord, ACT3),
-    T(ScheduleRecord, LOC3),
-    T(ScheduleRecord, ACT4),
-    T(ScheduleRecord, LOC4),
-    T(ScheduleRecord, ACT5),
-    T(ScheduleRecord, LOC5),
-    T(ScheduleRecord, ACT6),
-    T(ScheduleRecord, LOC6),
-    T(ScheduleRecord, ACT7),
-    T(ScheduleRecord, LOC7),
-    T(ScheduleRecord, ACT8),
-    T(ScheduleRecord, LOC8),
-    T(ScheduleRecord, ACT9),
-    T(ScheduleRecord, LOC9),
-    T(ScheduleRecord, ACT10),
-    T(ScheduleRecord, LOC10),
-    T(ScheduleRecord, ACT11),
-    T(ScheduleRecord, LOC11),
-    T(ScheduleRecord, ACT12),
-    T(ScheduleRecord, LOC12),
-    T(ScheduleRecord, ACT13),
-    T(ScheduleRecord, LOC13),
-    T(ScheduleRecord, ACT14),
-    T(ScheduleRecord, LOC14),
-    T(ScheduleRecord, ACT15),
-    T(ScheduleRecord, LOC15),
+// The schedule's number and note, then ACT1, LOC1 ... ACT15, LOC15 from the
+// period table, named as the record layout names them.
+struct PeriodNames {
+  char act[kPeriods][6];
+  char loc[kPeriods][6];
 };
+// "ACT" or "LOC" and the period number.
+constexpr void write_period_name(char (&name)[6], const char* stem, int n) {
+  int at = 0;
+  for (; stem[at] != '\0'; ++at) name[at] = stem[at];
+  if (n >= 10) name[at++] = static_cast<char>('0' + n / 10);
+  name[at++] = static_cast<char>('0' + n % 10);
+  name[at] = '\0';
+}
+constexpr PeriodNames make_period_names() {
+  PeriodNames names{};
+  for (int i = 0; i < kPeriods; ++i) {
+    write_period_name(names.act[i], "ACT", i + 1);
+    write_period_name(names.loc[i], "LOC", i + 1);
+  }
+  return names;
+}
+constexpr PeriodNames kPeriodNames = make_period_names();
+
+constexpr std::array<FieldDef, 2 + 2 * kPeriods> make_schedule_fields() {
+  std::array<FieldDef, 2 + 2 * kPeriods> f{};
+  f[0] = T(ScheduleRecord, SCHEDNUM);
+  f[1] = T(ScheduleRecord, NOTE);
+  for (int i = 0; i < kPeriods; ++i) {
+    const int n = i + 1;
+    f[2 + 2 * i] = FieldDef{kPeriodNames.act[i], FieldType::kText,
+                            static_cast<std::uint16_t>(activity_offset(n)),
+                            sizeof(Period::ACT), 0};
+    f[3 + 2 * i] = FieldDef{kPeriodNames.loc[i], FieldType::kText,
+                            static_cast<std::uint16_t>(location_offset(n)),
+                            sizeof(Period::LOC), 0};
+  }
+  return f;
+}
+constexpr auto kScheduleFields = make_schedule_fields();
 
 #undef T
 #undef P
@@ -124,8 +132,8 @@ constexpr KeyDef kScheduleKeys[] = {{"SCH:NUMERIC", false, 1, {0}}};
 
 #define FILE_DEF(NAME, PREFIX, R, FIELDS, KEYS)                                         \
   FileDef {                                                                             \
-    NAME, NAME ".DAT", PREFIX, sizeof(R), FIELDS,                                       \
-        static_cast<std::uint8_t>(sizeof(FIELDS) / sizeof(FieldDef)), KEYS,             \
+    NAME, NAME ".DAT", PREFIX, sizeof(R), std::data(FIELDS),                            \
+        static_cast<std::uint8_t>(std::size(FIELDS)), KEYS,                             \
         static_cast<std::uint8_t>(sizeof(KEYS) / sizeof(KeyDef))                        \
   }
 
@@ -157,7 +165,7 @@ constexpr bool fields_fill_records() {
   return true;
 }
 static_assert(fields_fill_records());
-static_assert(sizeof(kScheduleFields) / sizeof(FieldDef) == 32);
+static_assert(kScheduleFields.size() == 32);
 static_assert(sizeof(kCamperFields) / sizeof(FieldDef) == 29);
 static_assert(sizeof(kStafferFields) / sizeof(FieldDef) == 14);
 

@@ -173,74 +173,69 @@ static_assert(offsetof(GeninfoRecord, FLAG) == 20);
 static_assert(offsetof(GeninfoRecord, COUNSELOR) == 21);
 static_assert(offsetof(GeninfoRecord, LOCATION) == 41);
 
-// SCHEDULE ("SCHEDULE.DAT"), prefix SCH, 623 bytes.
+// SCHEDULE ("SCHEDULE.DAT"), prefix SCH, 623 bytes: the number, a note and
+// fifteen periods, each an activity (a GEN.NAMERTITLE) and a location (a
+// GEN.LOCATION). Period n's fields are SCH.PERIOD[n - 1].ACT and .LOC, the
+// schedule's ACTn and LOCn; they alternate in the record, ACT1 at 23, LOC1
+// at 43, ACT2 at 63 and so on up to LOC15 at 603. Everything that works on
+// the periods (the declaration, the schedule form's thirty fields, the
+// schedule report's rows) loops over this table.
+constexpr int kPeriods = 15;
+
+struct Period {
+  Text<20> ACT;  // activity of the period
+  Text<20> LOC;  // location of the period
+};
+
 struct ScheduleRecord {
   Text<3> SCHEDNUM;
   Text<20> NOTE;
-  Text<20> ACT1;
-  Text<20> LOC1;
-  Text<20> ACT2;
-  Text<20> LOC2;
-  Text<20> ACT3;
-  Text<20> LOC3;
-  Text<20> ACT4;
-  Text<20> LOC4;
-  Text<20> ACT5;
-  Text<20> LOC5;
-  Text<20> ACT6;
-  Text<20> LOC6;
-  Text<20> ACT7;
-  Text<20> LOC7;
-  Text<20> ACT8;
-  Text<20> LOC8;
-  Text<20> ACT9;
-  Text<20> LOC9;
-  Text<20> ACT10;
-  Text<20> LOC10;
-  Text<20> ACT11;
-  Text<20> LOC11;
-  Text<20> ACT12;
-  Text<20> LOC12;
-  Text<20> ACT13;
-  Text<20> LOC13;
-  Text<20> ACT14;
-  Text<20> LOC14;
-  Text<20> ACT15;
-  Text<20> LOC15;
+  Period PERIOD[kPeriods];
 };
 static_assert(sizeof(ScheduleRecord) == 623);
 static_assert(offsetof(ScheduleRecord, SCHEDNUM) == 0);
 static_assert(offsetof(ScheduleRecord, NOTE) == 3);
-static_assert(offsetof(ScheduleRecord, ACT1) == 23);
-static_assert(offsetof(ScheduleRecord, LOC1) == 43);
-static_assert(offsetof(ScheduleRecord, ACT2) == 63);
-static_assert(offsetof(ScheduleRecord, LOC2) == 83);
-static_assert(offsetof(ScheduleRecord, ACT3) == 103);
-static_assert(offsetof(ScheduleRecord, LOC3) == 123);
-static_assert(offsetof(ScheduleRecord, ACT4) == 143);
-static_assert(offsetof(ScheduleRecord, LOC4) == 163);
-static_assert(offsetof(ScheduleRecord, ACT5) == 183);
-static_assert(offsetof(ScheduleRecord, LOC5) == 203);
-static_assert(offsetof(ScheduleRecord, ACT6) == 223);
-static_assert(offsetof(ScheduleRecord, LOC6) == 243);
-static_assert(offsetof(ScheduleRecord, ACT7) == 263);
-static_assert(offsetof(ScheduleRecord, LOC7) == 283);
-static_assert(offsetof(ScheduleRecord, ACT8) == 303);
-static_assert(offsetof(ScheduleRecord, LOC8) == 323);
-static_assert(offsetof(ScheduleRecord, ACT9) == 343);
-static_assert(offsetof(ScheduleRecord, LOC9) == 363);
-static_assert(offsetof(ScheduleRecord, ACT10) == 383);
-static_assert(offsetof(ScheduleRecord, LOC10) == 403);
-static_assert(offsetof(ScheduleRecord, ACT11) == 423);
-static_assert(offsetof(ScheduleRecord, LOC11) == 443);
-static_assert(offsetof(ScheduleRecord, ACT12) == 463);
-static_assert(offsetof(ScheduleRecord, LOC12) == 483);
-static_assert(offsetof(ScheduleRecord, ACT13) == 503);
-static_assert(offsetof(ScheduleRecord, LOC13) == 523);
-static_assert(offsetof(ScheduleRecord, ACT14) == 543);
-static_assert(offsetof(ScheduleRecord, LOC14) == 563);
-static_assert(offsetof(ScheduleRecord, ACT15) == 583);
-static_assert(offsetof(ScheduleRecord, LOC15) == 603);
+static_assert(offsetof(ScheduleRecord, PERIOD) == 23);
+static_assert(offsetof(Period, ACT) == 0 && offsetof(Period, LOC) == 20);
+
+// Byte offsets of period n's activity and location (n = 1 to 15).
+constexpr std::size_t activity_offset(int n) {
+  return offsetof(ScheduleRecord, PERIOD) + sizeof(Period) * static_cast<std::size_t>(n - 1) +
+         offsetof(Period, ACT);
+}
+constexpr std::size_t location_offset(int n) {
+  return offsetof(ScheduleRecord, PERIOD) + sizeof(Period) * static_cast<std::size_t>(n - 1) +
+         offsetof(Period, LOC);
+}
+constexpr bool periods_alternate() {
+  for (int n = 1; n <= kPeriods; ++n)
+    if (activity_offset(n) != 23 + 40 * static_cast<std::size_t>(n - 1) ||
+        location_offset(n) != 43 + 40 * static_cast<std::size_t>(n - 1))
+      return false;
+  return location_offset(kPeriods) + sizeof(Period::LOC) == sizeof(ScheduleRecord);
+}
+static_assert(periods_alternate());
+
+// The period numbers as texts, as the schedule form and the schedule report
+// show them: kPeriodNumbers[n] is period n's. String literals, so that the
+// screens' and reports' compile-time checks may test them against null in
+// every build (an address inside a global array cannot be folded there).
+struct PeriodNumbers {
+  const char* text[kPeriods];
+  constexpr const char* operator[](int n) const { return text[n - 1]; }  // n = 1 to 15
+};
+inline constexpr PeriodNumbers kPeriodNumbers = {
+    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}};
+constexpr bool period_numbers_count() {
+  for (int n = 1; n <= kPeriods; ++n) {
+    const char* t = kPeriodNumbers[n];
+    const int read = t[1] == '\0' ? t[0] - '0' : (t[0] - '0') * 10 + (t[1] - '0');
+    if (read != n || (t[1] != '\0' && t[2] != '\0')) return false;
+  }
+  return true;
+}
+static_assert(period_numbers_count());
+
 // The record buffers, one per file.
 extern PackRecord PAC;
 extern StafferRecord STF;

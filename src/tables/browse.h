@@ -74,6 +74,9 @@ struct TableLayout {
   int placeholder_row, placeholder_col;  // field 1
   int list_col, bar_width;               // field 2: the bar's first column and width
   std::span<const screen::TextDef> texts;
+  // The bottom frame line left open (blank in the window colour) over these
+  // columns, where a closing text sits on it; 0 for a closed frame.
+  int bottom_gap_col = 0, bottom_gap_len = 0;
 
   constexpr int PAGESIZE() const { return bottom_rule - top_rule - 1; }
   constexpr int list_row() const { return top_rule + 1; }
@@ -84,7 +87,8 @@ struct TableLayout {
 template <const TableLayout& L>
 struct TableWindow {
   static constexpr screen::BoxDef boxes[] = {
-      {.row = 1, .col = 1, .rows = L.rows, .cols = L.cols, .style = L.frame, .attr = 0x1F},
+      {.row = 1, .col = 1, .rows = L.rows, .cols = L.cols, .style = L.frame, .attr = 0x1F,
+       .bottom_gap_col = L.bottom_gap_col, .bottom_gap_len = L.bottom_gap_len},
   };
   static constexpr screen::RuleDef rules[] = {
       {.row = L.top_rule, .col = L.area_col, .len = L.area_cols(), .mid = 196, .attr = 0x1F},

@@ -32,4 +32,8 @@ void ACTLOOKUP();    // activities by name
 void DISTLOOK();     // districts by name
 void PACKLOOK();     // packs by number, for the pack report
 
+// Pick lists of the schedule form: the flagged activities sorted in memory.
+void ACTLOOK();  // by name; can add, change and delete through ACTADD
+void LOCLOOK();  // by location, each with its activity
+
 }  // namespace tables

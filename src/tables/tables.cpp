@@ -24,6 +24,8 @@ constexpr screen::ProcedureEntry kProcedures[] = {
     {"ACTLOOKUP", ACTLOOKUP},
     {"DISTLOOK", DISTLOOK},
     {"PACKLOOK", PACKLOOK},
+    {"ACTLOOK", ACTLOOK},
+    {"LOCLOOK", LOCLOOK},
 };
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace {
 // this list as their procedures arrive; a name joins only with the data of
 // its first caller, never for a procedure already built.
 const std::set<std::string> kStillToCome = {
-    // schedules
-    "SCHEDADD", "SCHEDPRT",
 };
 
 TEST(ProcedureNames, EveryCalledNameIsRegistered) {

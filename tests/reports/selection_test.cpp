@@ -1,7 +1,6 @@
 // The report selection windows with the real lookup tables: the windows as
 // drawn, a report per pick until Esc, the last choice kept for the next call,
-// Ctrl+Esc, an empty lookup file, and the schedule window while no schedule
-// report exists.
+// Ctrl+Esc, an empty lookup file, and a schedule picked and printed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,14 +154,16 @@ TEST_F(Selection, AnEmptyLookupFileClosesTheWindowWithABeep) {
   EXPECT_EQ(printed(), "");
 }
 
-TEST_F(Selection, ASchedulePickBeepsWhileThereIsNoScheduleReport) {
+TEST_F(Selection, ASchedulePickPrintsThatScheduleAndTheListOpensAgain) {
   add_schedule("001", "Morning");
   add_schedule("002", "Afternoon");
-  term.keys({kDown, kEnter, kEsc});
+  term.keys({kDown, kEnter}).pause().key(kEsc);
   run(reports::SCHEDPRTSEL);
   EXPECT_EQ(term.pending(), 0u);
-  EXPECT_EQ(term.beeps(), 1);
-  EXPECT_EQ(printed(), "");
+  EXPECT_EQ(term.beeps(), 0);
+  const std::string out = printed();
+  EXPECT_NE(out.find("Schedule 002  Afternoon"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Morning"), std::string::npos) << out;
   EXPECT_EQ(store::WRK.SCHEDULE.trimmed(), "002");
   ASSERT_EQ(term.waits().size(), 3u);
   EXPECT_EQ(cells(term.waits()[2], 5, 24, 3), "002") << "the list opened again";

@@ -62,7 +62,7 @@ TEST(Declarations, ClearBlanksTextAndZeroesNumbers) {
   EXPECT_EQ(CPR.PHONE.bytes[6], 0);
   std::memset(&SCH, 0, sizeof SCH);
   SCHEDULE.clear();
-  EXPECT_TRUE(SCH.LOC15.blank());
+  EXPECT_TRUE(SCH.PERIOD[store::kPeriods - 1].LOC.blank());  // LOC15, the last byte of the record
   EXPECT_TRUE(SCH.SCHEDNUM.blank());
 }
 
@@ -142,3 +142,30 @@ TEST(DateTime, NumbersAndPictures) {
 }
 
 }  // namespace
+
+namespace store {
+namespace {
+
+// The schedule's fields as declared from its period table: the number, the
+// note, then ACT1, LOC1 ... ACT15, LOC15, alternating every 20 bytes.
+TEST(Declarations, ScheduleFieldsComeFromThePeriodTable) {
+  const schema::FileDef& def = schema::file_def(SCHEDULE.index());
+  ASSERT_EQ(def.field_count, 32);
+  EXPECT_STREQ(def.fields[0].name, "SCHEDNUM");
+  EXPECT_STREQ(def.fields[1].name, "NOTE");
+  for (int n = 1; n <= kPeriods; ++n) {
+    const schema::FieldDef& act = def.fields[2 * n];
+    const schema::FieldDef& loc = def.fields[2 * n + 1];
+    EXPECT_EQ(act.name, "ACT" + std::to_string(n));
+    EXPECT_EQ(loc.name, "LOC" + std::to_string(n));
+    EXPECT_EQ(act.offset, 23 + 40 * (n - 1)) << n;
+    EXPECT_EQ(loc.offset, 43 + 40 * (n - 1)) << n;
+    EXPECT_EQ(act.bytes, 20);
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(SCH.PERIOD[n - 1].LOC.bytes) -
+                  reinterpret_cast<const unsigned char*>(&SCH),
+              loc.offset);
+  }
+}
+
+}  // namespace
+}  // namespace store

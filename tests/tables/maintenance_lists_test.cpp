@@ -375,25 +375,6 @@ TEST_F(MaintenanceListsTest, AnEmptyFileOpensTheAddFormAndLeavingItReturns) {
   }
 }
 
-// SCHEDADD, the schedule form, is not there yet: Ins, Enter and Del beep and
-// leave the list, the bar and the file as they were.
-TEST_F(MaintenanceListsTest, WithoutTheScheduleFormSchedsetupBeeps) {
-  const Maintenance& t = kTables[2];
-  t.fill(20);
-  term.keys({key::kDown, key::kIns, key::kEnter, key::kDel, key::kPgDn, key::kEsc});
-  ASSERT_TRUE(run("SCHEDSETUP"));
-  EXPECT_EQ(term.beeps(), 3);
-  ASSERT_EQ(term.waits().size(), 6u);
-  for (std::size_t s = 2; s <= 4; ++s) {
-    EXPECT_EQ(list_rows(term.waits()[s], t.place), list_rows(term.waits()[1], t.place))
-        << "wait " << s;
-    EXPECT_EQ(bar_row(term.waits()[s], t.place), 2) << "wait " << s;
-  }
-  // Still resting on the last row: PgDn shows the rest, as the last page.
-  EXPECT_EQ(trimmed(list_row(term.waits()[5], t.place, 1)).substr(0, 3), "K05");
-  EXPECT_EQ(store::SCHEDULE.records(), 20u);
-}
-
 // ---------------------------------------------------------------------------
 // The tables with their forms.
 
@@ -412,6 +393,8 @@ TEST_F(MaintenanceListsTest, AddAndDeleteThroughTheRealForms) {
        " Oak Lodge              5", 0},
       {kTables[1], [this] { term.type("Cook").key(key::kEnter).key(key::kEnter).key(key::kEnter); },
        " Cook            N N", 0},
+      // A schedule with only its number, typed in lower case.
+      {kTables[2], [this] { term.type("a1").key(key::kCtrlEnter); }, " A1", 0},
       // Ctrl+Enter stops on the flag; Enter there stores "N" and goes on.
       {kTables[3],
        [this] { term.type("Archery").key(key::kCtrlEnter).key(key::kEnter).key(key::kCtrlEnter); },

@@ -1,0 +1,111 @@
+// The built program on a real terminal (tmux), as a camp director sets up a
+// schedule: the schedule table opens its form on the empty file, the first
+// period's activity is not on file, so the activity list opens, offers the
+// activity form at once, and the new activity is picked there; the schedule
+// is then printed from the reports menu's " Schedules ". Skipped when tmux
+// is missing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_support::pane_line;
+using testing_support::Tmux;
+
+bool line_with(const std::string& pane, std::initializer_list<const char*> texts) {
+  for (int n = 1; n <= 25; ++n) {
+    const std::string line = pane_line(pane, n);
+    bool all = true;
+    for (const char* t : texts)
+      if (line.find(t) == std::string::npos) all = false;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
+  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
+  ASSERT_TRUE(fs::exists(program)) << program;
+  const std::string id = "hollow-e2e-schedule-" + std::to_string(::getpid());
+  const fs::path dir = fs::temp_directory_path() / id;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  // The tmux server of this test, and the program in it, print to a file.
+  const fs::path printer = dir / "printer.out";
+  ::setenv("HOLLOW_PRINTER", printer.c_str(), 1);
+
+  Tmux tmux(id);
+  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
+  ::unsetenv("HOLLOW_PRINTER");
+  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+  auto step = [&](const std::string& keys, std::initializer_list<const char*> texts) {
+    tmux.keys(keys);
+    return tmux.wait_for([&](const std::string& s) { return line_with(s, texts); });
+  };
+  auto back = [&](const char* text) {
+    tmux.keys("Escape");
+    return tmux.wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
+  };
+
+  // Files Maintenance, the fifth item: no schedule yet, so the schedule
+  // form opens at once.
+  ASSERT_TRUE(step("f Enter", {"Update/Create/Maintain System Files"})) << tmux.capture();
+  ASSERT_TRUE(step("Tab Tab Tab Tab Enter", {"Schedule Number"})) << tmux.capture();
+  // An activity not on file: the activity list has nothing flagged, so the
+  // activity form opens over it.
+  ASSERT_TRUE(step("001 Enter Morning Enter Archery Enter", {"Name or Title:"}))
+      << tmux.capture();
+  ASSERT_TRUE(step("Archery Enter y Enter Enter Range Enter", {"│   Archery "})) << tmux.capture();
+  EXPECT_TRUE(line_with(tmux.capture(), {"Enter  to select"})) << tmux.capture();
+  // Enter picks it; the location is on file with it. F2 stands in for
+  // Ctrl+Enter: the schedule is saved and listed.
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return s.find("to select") == std::string::npos; }))
+      << tmux.capture();
+  EXPECT_TRUE(line_with(tmux.capture(), {"  1 Archery "})) << tmux.capture();
+  ASSERT_TRUE(step("Range Enter F2", {"001", "Morning"})) << tmux.capture();
+  EXPECT_TRUE(line_with(tmux.capture(), {"Schedule", "Set Up"})) << tmux.capture();
+  ASSERT_TRUE(back("Set Up")) << tmux.capture();
+  ASSERT_TRUE(back("Update/Create/Maintain System Files")) << tmux.capture();
+
+  // Reports, " Schedules ": the schedule list opens; Enter prints the pick
+  // and the list opens again; Esc leaves.
+  ASSERT_TRUE(step("r Enter", {"Reports Menu"})) << tmux.capture();
+  ASSERT_TRUE(step("s s Enter", {"Select the Schedule to print"})) << tmux.capture();
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+    return read_all(printer).find("Date Printed") != std::string::npos;
+  })) << tmux.capture();
+  ASSERT_TRUE(back("Select the Schedule to print")) << tmux.capture();
+  const std::string out = read_all(printer);
+  EXPECT_NE(out.find("Schedule for Cub Scout Day Camp"), std::string::npos) << out;
+  EXPECT_NE(out.find("Schedule 001  Morning"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r                  1 Archery               Range"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\r                 15 "), std::string::npos) << out;
+
+  ASSERT_TRUE(back(" Schedules ")) << tmux.capture();
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();
+  fs::remove_all(dir);
+}
+
+}  // namespace
