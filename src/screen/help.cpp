@@ -13,8 +13,7 @@
 // the line; identifiers are compared on their first 8 characters, letters in
 // either case. Blank lines at the end of a topic are not shown.
 //
-// The file is looked for under its name in the current directory, then in
-// each directory named in PATH; a name with a '/' is used as it stands.
+// Where the file is looked for is in help_search.h.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/help_search.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -35,34 +35,6 @@ namespace {
 
 constexpr int kHelpWidth = 76;
 constexpr int kIdLength = 8;
-
-bool readable_file(const std::filesystem::path& p) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(p, ec)) return false;
-  std::ifstream in(p, std::ios::binary);
-  return in.good();
-}
-
-std::optional<std::filesystem::path> find_help_file(const std::string& name) {
-  if (name.empty()) return std::nullopt;
-  if (name.find('/') != std::string::npos) {
-    if (readable_file(name)) return std::filesystem::path(name);
-    return std::nullopt;
-  }
-  if (readable_file(name)) return std::filesystem::path(name);
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return std::nullopt;
-  std::string_view rest = path;
-  for (;;) {
-    std::size_t colon = rest.find(':');
-    std::string_view dir = rest.substr(0, colon);
-    std::filesystem::path candidate = dir.empty() ? std::filesystem::path(name) : std::filesystem::path(dir) / name;
-    if (readable_file(candidate)) return candidate;
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return std::nullopt;
-}
 
 std::string id_key(std::string_view id) {
   std::size_t a = id.find_first_not_of(" \t\r");
@@ -184,6 +156,60 @@ constexpr ScreenDef kMessageScreen{.rows = 3, .cols = 40, .row = 9, .col = 20, .
 
 }  // namespace
 
+// The folders the build compiles in for the installed layout; a build
+// without them (another build system) looks only along PATH and beside the
+// program.
+#ifndef HOLLOW_SHARE_DIR
+#define HOLLOW_SHARE_DIR ""
+#endif
+#ifndef HOLLOW_SHARE_FROM_BIN
+#define HOLLOW_SHARE_FROM_BIN ""
+#endif
+
+HelpPlaces help_places() {
+  HelpPlaces places{.path = std::getenv("PATH"),
+                    .share_from_program = HOLLOW_SHARE_FROM_BIN,
+                    .share_dir = HOLLOW_SHARE_DIR};
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) places.program_dir = exe.parent_path();
+  return places;
+}
+
+std::vector<std::filesystem::path> help_file_candidates(std::string_view name, const HelpPlaces& places) {
+  using std::filesystem::path;
+  std::vector<path> out;
+  if (name.empty()) return out;
+  out.emplace_back(name);
+  if (name.find('/') != std::string_view::npos) return out;
+  if (places.path != nullptr) {
+    std::string_view rest = places.path;
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view dir = rest.substr(0, colon);
+      out.push_back(dir.empty() ? path(name) : path(dir) / name);  // an empty entry is the current folder
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  if (!places.program_dir.empty()) {
+    out.push_back(places.program_dir / name);
+    if (!places.share_from_program.empty())
+      out.push_back((places.program_dir / places.share_from_program).lexically_normal() / name);
+  }
+  if (!places.share_dir.empty()) out.push_back(places.share_dir / name);
+  return out;
+}
+
+std::optional<std::filesystem::path> find_help_file(std::string_view name, const HelpPlaces& places) {
+  for (const std::filesystem::path& p : help_file_candidates(name, places)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    if (std::ifstream(p, std::ios::binary).good()) return p;
+  }
+  return std::nullopt;
+}
+
 void message_box(std::string_view text) {
   Window w(kMessageScreen);
   w.cursor_off();
@@ -196,7 +222,7 @@ void help_file(std::string_view name) { state().help_file = std::string(name); }
 
 void show_help(std::string_view id) {
   const int last = state().last_key;
-  auto file = find_help_file(state().help_file);
+  auto file = find_help_file(state().help_file, help_places());
   if (!file) {
     message_box("Help file cannot be found");
   } else if (auto lines = read_topic(*file, id)) {

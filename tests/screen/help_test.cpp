@@ -1,16 +1,20 @@
-// Help: the file found in the current directory or along PATH, topics found
-// by identifier, the two message boxes, and the help window.
+// Help: the file found in the current directory, along PATH, beside the
+// program or in its share folder, topics found by identifier, the two
+// message boxes, and the help window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "screen/help_search.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "support/screen_expect.h"
@@ -132,6 +136,50 @@ TEST_F(HelpTest, FoundAlongPath) {
   show_help("TOP");
   EXPECT_EQ(term.beeps(), 0);
   EXPECT_TRUE(text_at(term.waits()[0], 3, 3, "Main menu help"));
+}
+
+TEST_F(HelpTest, SearchOrderCurrentFolderPathProgramShare) {
+  const std::string path = (dir_ / "p1").string() + "::" + (dir_ / "p2").string();
+  const HelpPlaces places{.path = path.c_str(),
+                          .program_dir = dir_ / "prefix" / "bin",
+                          .share_from_program = "../share/hollowfield",
+                          .share_dir = dir_ / "built" / "share" / "hollowfield"};
+  const fs::path beside = dir_ / "prefix" / "bin" / "HOLLOW.HLP";
+  const fs::path share = dir_ / "prefix" / "share" / "hollowfield" / "HOLLOW.HLP";
+  const fs::path built = dir_ / "built" / "share" / "hollowfield" / "HOLLOW.HLP";
+  EXPECT_EQ(help_file_candidates("HOLLOW.HLP", places),
+            (std::vector<fs::path>{"HOLLOW.HLP", dir_ / "p1" / "HOLLOW.HLP", "HOLLOW.HLP",
+                                   dir_ / "p2" / "HOLLOW.HLP", beside, share, built}));
+
+  // Each place found while it is the first holding the file; a folder of
+  // the name is passed over.
+  const fs::path files[] = {"HOLLOW.HLP", dir_ / "p2" / "HOLLOW.HLP", beside, share, built};
+  for (const fs::path& f : files) write(f, kTopics);
+  fs::create_directories(dir_ / "p1" / "HOLLOW.HLP");
+  for (const fs::path& f : files) {
+    EXPECT_EQ(find_help_file("HOLLOW.HLP", places), std::optional<fs::path>(f));
+    fs::remove(f);
+  }
+  EXPECT_EQ(find_help_file("HOLLOW.HLP", places), std::nullopt);
+
+  // A name with a folder in it is used as it stands; unset PATH and an
+  // unknown program folder leave only the places that remain.
+  write(built, kTopics);
+  EXPECT_EQ(find_help_file("./HOLLOW.HLP", places), std::nullopt);
+  EXPECT_EQ(help_file_candidates("", places), std::vector<fs::path>{});
+  EXPECT_EQ(help_file_candidates("H.HLP", HelpPlaces{.share_dir = "/s"}),
+            (std::vector<fs::path>{"H.HLP", "/s/H.HLP"}));
+  EXPECT_EQ(find_help_file("HOLLOW.HLP", HelpPlaces{.share_dir = built.parent_path()}), built);
+}
+
+TEST_F(HelpTest, FoundBesideTheRunningProgram) {
+  const fs::path program_dir = fs::read_symlink("/proc/self/exe").parent_path();
+  const HelpPlaces places = help_places();
+  EXPECT_EQ(places.program_dir, program_dir);
+  const std::vector<fs::path> tried = help_file_candidates("HOLLOW.HLP", places);
+  EXPECT_NE(std::find(tried.begin(), tried.end(), program_dir / "HOLLOW.HLP"), tried.end());
+  EXPECT_EQ(tried.back().filename(), "HOLLOW.HLP");
+  EXPECT_EQ(tried.back().parent_path().filename(), "hollowfield");  // <prefix>/share/hollowfield
 }
 
 TEST_F(HelpTest, MissingTopicShowsItsBox) {
