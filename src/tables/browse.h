@@ -157,8 +157,6 @@ class BrowseTable {
   void FETCHROW();
   // Opens the page on the first entry not below the buffer's key value.
   void LOCATE();
-  // The text typed on the list so far, for the find.
-  const std::string& find_text() const { return find_text_; }
 
   screen::Window& window() { return window_; }
   bool has_form() const { return has_form_; }
