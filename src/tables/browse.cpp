@@ -1,9 +1,12 @@
 #include "tables/browse.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "store/schema.h"
 #include "store/shared.h"
 
 namespace tables {
@@ -19,7 +22,77 @@ constexpr int kListField = 2;
 
 bool failed() { return store::error_code() != store::err::kOk; }
 
+// Keys that type a character: code page 437 codes 32 to 126 and 128 to 255.
+bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
+
+std::int64_t steady_milliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+FindClock find_clock = steady_milliseconds;
+
+// Keys typed to find further apart than this start a new text.
+constexpr std::int64_t kFindPauseMilliseconds = 1000;
+
+// Writes a packed decimal number of `bytes` bytes holding `digits` digits,
+// laid out as store::Packed keeps it: the sign nibble (0, or 0xF when
+// negative), then the digits, most significant first.
+void put_packed(unsigned char* p, std::size_t bytes, unsigned digits, std::uint64_t value,
+                bool negative) {
+  std::memset(p, 0, bytes);
+  const std::size_t nibbles = bytes * 2;
+  for (std::size_t i = nibbles - 1; i >= 1; --i) {
+    unsigned nibble = 0;
+    if (nibbles - i <= digits) {
+      nibble = static_cast<unsigned>(value % 10);
+      value /= 10;
+    }
+    p[i / 2] |= static_cast<unsigned char>(nibble << ((i % 2) != 0 ? 0 : 4));
+  }
+  if (negative) p[0] |= 0xF0;
+}
+
 }  // namespace
+
+void set_find_clock(FindClock clock) {
+  find_clock = clock != nullptr ? clock : steady_milliseconds;
+}
+
+bool put_find_value(store::Key& key, std::string_view text) {
+  namespace schema = store::schema;
+  const schema::FileDef& file = schema::file_def(key.file().index());
+  const schema::KeyDef& k = file.keys[key.index()];
+  const schema::FieldDef& first = file.fields[k.components[0]];
+  unsigned char* record = key.file().buffer();
+
+  if (first.type == schema::FieldType::kText) {
+    if (text.size() > first.bytes) return false;
+    std::memset(record + first.offset, ' ', first.bytes);
+    std::memcpy(record + first.offset, text.data(), text.size());
+  } else {
+    if (text.size() > first.digits) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    put_packed(record + first.offset, first.bytes, first.digits, value, false);
+  }
+  // The other fields of the key at their lowest, so that every record whose
+  // first field equals the text is at or after the value.
+  for (int i = 1; i < k.component_count; ++i) {
+    const schema::FieldDef& f = file.fields[k.components[i]];
+    if (f.type == schema::FieldType::kText) {
+      std::memset(record + f.offset, 0, f.bytes);
+    } else {
+      std::uint64_t largest = 0;
+      for (unsigned d = 0; d < f.digits; ++d) largest = largest * 10 + 9;
+      put_packed(record + f.offset, f.bytes, f.digits, largest, true);
+    }
+  }
+  return true;
+}
 
 BrowseTable::BrowseTable(const TableDef& def)
     : SAVEDACTION(WRK.ACTION),
@@ -106,6 +179,15 @@ bool BrowseTable::empty_file_step() {
 }
 
 bool BrowseTable::act(int k) {
+  if (printable(k)) {
+    find_typed(k);
+    return false;
+  }
+  if (k == key::kBackspace) {
+    find_back();
+    return false;
+  }
+  find_text_.clear();  // any other key ends the text typed to find
   switch (k) {
     case key::kIns:
       insert();
@@ -135,7 +217,7 @@ bool BrowseTable::act(int k) {
       first_page();
       return false;
     default:
-      return false;  // Backspace, letters and the rest: nothing happens
+      return false;  // the rest: nothing happens
   }
 }
 
@@ -254,6 +336,35 @@ void BrowseTable::LOCATE() {
   HILITEPTR = static_cast<std::int32_t>(file_.position());
   file_.skip(-1);
   FILLPAGE();
+}
+
+// A character typed on the list: added to the text so far, or starting a
+// new text after a pause, and the page opens on the first record at or
+// after it. A character the key's first field cannot take (a letter where
+// the key is a number, one too many) beeps and changes nothing.
+void BrowseTable::find_typed(int k) {
+  const std::int64_t now = find_clock();
+  std::string text = now - find_typed_at_ > kFindPauseMilliseconds ? std::string() : find_text_;
+  text.push_back(static_cast<char>(k));
+  if (!put_find_value(key_, text)) {
+    screen::beep();
+    return;
+  }
+  find_text_ = std::move(text);
+  find_typed_at_ = now;
+  LOCATE();
+}
+
+// Backspace on the list: the text loses its last character and the page
+// opens on the first record at or after what is left; when the last
+// character goes, that is the first record. With no text typed nothing
+// happens.
+void BrowseTable::find_back() {
+  if (find_text_.empty()) return;
+  find_text_.pop_back();
+  find_typed_at_ = find_clock();
+  put_find_value(key_, find_text_);  // a shorter text always fits
+  LOCATE();
 }
 
 // From the highlighted record back to the record of the last used row.

@@ -15,11 +15,17 @@
 // (FieldKind::kList) of PAGESIZE rows whose bar the screen moves inside the
 // page on its own; input ends on the list field for the keys the table acts
 // on.
+//
+// Find by typing: printable characters typed on the list build a text that
+// goes into the first field of the browse key, and the page opens on the
+// first record at or after it, as a lookup's start is found. A pause of over
+// a second starts a new text; Backspace takes the last character back.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "screen/screen.h"
@@ -180,16 +186,35 @@ class BrowseTable {
   void rebuild_at_current();
   void rebuild_around(store::Position record, int rows_before);
   void back_to_last_row();
+  void find_typed(int key);
+  void find_back();
 
   const TableDef& def_;
   store::File& file_;
   store::Key& key_;
   screen::Window window_;
   bool has_form_;
+  std::string find_text_;           // typed on the list so far
+  std::int64_t find_typed_at_ = 0;  // the find clock at its last key
 };
 
 // Runs a table from its start until the user leaves it.
 void browse(const TableDef& def);
+
+// The clock that times the pause between keys typed to find: milliseconds
+// that never go back. Tests put in their own so that a pause takes no real
+// time; nullptr puts the steady clock back.
+using FindClock = std::int64_t (*)();
+void set_find_clock(FindClock clock);
+
+// Puts `text` into the buffer as the value to find in `key`: its first field
+// holds the text (a number field the number its digits make), the key's
+// other fields their lowest value, so that the first entry not below the
+// buffer is the first record at or after the text. Returns false and leaves
+// the buffer as it was when the text does not fit the field (longer than a
+// text field, more digits than a number field holds, or anything but digits
+// for a number).
+bool put_find_value(store::Key& key, std::string_view text);
 
 // After a read of the table's file (a record, or its key while paging):
 // true when it failed with anything but "RECORD NOT AVAILABLE", a damaged

@@ -173,18 +173,19 @@ TEST_F(AppsTest, PagingNearTheEndOverlaps) {
   EXPECT_EQ(bar(11), 1);
 }
 
-TEST_F(AppsTest, TypingAndOtherKeysChangeNothing) {
+TEST_F(AppsTest, OtherKeysChangeNothing) {
   add_numbered_campers(20);
   int calls = 0;
   form("APPSUP", [&] { ++calls; });
-  term.keys({key::kDown, 'L', 'x', key::kBackspace, key::kTab});
+  term.keys({key::kDown, key::f(6), key::kBackspace, key::kTab});
   term.keys({key::kShiftTab});
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.waits().size(), 7u);
-  for (std::size_t s = 1; s < 7; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "wait " << s;
-  EXPECT_EQ(bar(4), 2);  // letters and Backspace left the bar where it was
-  EXPECT_EQ(bar(5), 3);  // Tab moves it down a row, Shift+Tab up
-  EXPECT_EQ(bar(6), 2);
+  ASSERT_EQ(term.waits().size(), 6u);
+  for (std::size_t s = 1; s < 6; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "wait " << s;
+  EXPECT_EQ(bar(3), 2);  // F6 beeps, and Backspace with nothing typed does nothing
+  EXPECT_EQ(bar(4), 3);  // Tab moves the bar down a row, Shift+Tab up
+  EXPECT_EQ(bar(5), 2);
+  EXPECT_EQ(term.beeps(), 1);
   EXPECT_EQ(calls, 0);
 }
 
