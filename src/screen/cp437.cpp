@@ -6,7 +6,7 @@
 // them shows. Byte 0x00 is U+0000 and is drawn as a blank.
 #include "screen/cp437.h"
 
-#include "screen/keydecode.h"
+#include "screen/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -104,24 +104,6 @@ constexpr bool unique_code_points() {
   return true;
 }
 static_assert(unique_code_points(), "each code point names one code page 437 byte");
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 

@@ -33,16 +33,9 @@
 #include <string_view>
 #include <vector>
 
-namespace screen {
+#include "screen/utf8.h"  // the typed text is UTF-8, decoded character by character
 
-// One UTF-8 character at the start of `bytes`: returns its length and sets
-// *code_point; kUtf8Incomplete when the bytes end inside a character that may
-// still be valid; kUtf8Invalid when the first byte cannot start a valid
-// character (stray continuation byte, overlong form, surrogate, beyond
-// U+10FFFF).
-constexpr std::size_t kUtf8Incomplete = static_cast<std::size_t>(-1);
-constexpr std::size_t kUtf8Invalid = static_cast<std::size_t>(-2);
-std::size_t decode_utf8(std::string_view bytes, char32_t* code_point);
+namespace screen {
 
 // Whose conventions apply where terminals send the same bytes for different
 // keys: on the Linux console SS3 P/Q/R/S are Num Lock and keypad / * -

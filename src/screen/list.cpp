@@ -1,0 +1,86 @@
+// List fields: the bar over a table's rows. It moves over the rows that are
+// not blank, completes on the keys the table acts on (and on Up or Down past
+// the top or bottom row, for the table to page), and backs out on Esc and on
+// Shift+Tab or Left on its top row.
+#include "screen/field_input.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+
+namespace screen::input {
+
+Outcome run_list(Window::Impl& w, int n, int arrival) {
+  const FieldDef& f = w.field(n);
+  FieldState& s = w.state(n);
+  const int rows = f.rows;
+  auto blank = [&](int r) { return w.row_blank(n, r); };
+  auto put_bar = [&](int r) {
+    w.lift_bars();
+    s.bar = r;
+    w.draw_bars();
+  };
+  int first = 0;
+  for (int r = rows; r >= 1; --r)
+    if (!blank(r)) first = r;
+  if (first == 0) return complete(arrival);  // nothing to point at: passed
+  if (blank(s.bar)) put_bar(first);
+
+  // One step up or down, passing over blank rows; false when the step ran
+  // off the top or bottom row (the bar then stands on that row).
+  auto step = [&](int dir) {
+    if ((dir < 0 && s.bar == 1) || (dir > 0 && s.bar == rows)) return false;
+    int r = s.bar + dir;
+    while (r > 1 && r < rows && blank(r)) r += dir;
+    put_bar(r);
+    return !blank(r);
+  };
+
+  for (;;) {
+    const int k = wait_key();
+    if (alerted(k)) return complete(k);
+    if (is_help(k)) {
+      if (!field_help(w, n)) beep();
+      continue;
+    }
+    switch (k) {
+      case key::kUp:
+        if (!step(-1)) return complete(k);
+        break;
+      case key::kDown:
+      case key::kTab:
+      case key::kRight:
+        if (!step(1)) return complete(k);
+        break;
+      case key::kShiftTab:
+      case key::kLeft:
+        if (!step(-1)) return back(k);
+        break;
+      case key::kHome:
+      case key::kEnd: {
+        int target = 0;
+        for (int r = 1; r <= rows; ++r)
+          if (!blank(r) && (target == 0 || k == key::kEnd)) target = r;
+        if (target > 0) put_bar(target);
+        break;
+      }
+      case key::kEnter:
+      case key::kCtrlEnter:
+      case key::kIns:
+      case key::kDel:
+      case key::kPgUp:
+      case key::kPgDn:
+      case key::kCtrlPgUp:
+      case key::kCtrlPgDn:
+      case key::kBackspace:
+        return complete(k);
+      case key::kEsc:
+        return back(k);
+      default:
+        if (printable(k)) return complete(k);
+        beep();
+        break;
+    }
+  }
+}
+
+}  // namespace screen::input
