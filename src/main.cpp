@@ -28,7 +28,8 @@ void restore_terminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::CommandLine line = app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  const app::CommandLine line =
+      app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
   if (line.command != app::CommandLine::kRun) {
     const int status = app::run_command(line, std::cout, std::cerr);
     store::close_all();

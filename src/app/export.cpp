@@ -107,7 +107,8 @@ std::string value_of(const std::string& name, const FieldDef& f, const unsigned 
   if (v == 0) return "";  // never entered
   switch (*shape) {
     case Shape::kDateNumber: return iso_date(v);
-    case Shape::kHoursMinutes: return clock_time(static_cast<int>(v / 100), static_cast<int>(v % 100));
+    case Shape::kHoursMinutes:
+      return clock_time(static_cast<int>(v / 100), static_cast<int>(v % 100));
     case Shape::kZip: return screen::format_number(kZipPicture, v);
     case Shape::kPhone: return screen::format_number(kPhonePicture, v);
     default: return std::to_string(v);

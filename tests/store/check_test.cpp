@@ -146,7 +146,10 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: record 8: was never written (records lost)"}},
       {"data file cut short",
-       [&] { fs::resize_file(dir_.file("CAMPER.DAT"), fs::file_size(dir_.file("CAMPER.DAT")) - 400); },
+       [&] {
+         const fs::path data = dir_.file("CAMPER.DAT");
+         fs::resize_file(data, fs::file_size(data) - 400);
+       },
        {"CAMPER.DAT: is shorter than the " + std::to_string(model_.rbegin()->first) +
         " record slots its header counts (records lost)"}},
       {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 44); },
@@ -195,7 +198,7 @@ TEST_F(FileCheckTest, KeyEntriesAreCheckedAgainstTheRecords) {
     const char* what;
     std::function<void()> change;  // through the store, CAMPER open
     const char* line;              // after "CAMPER.ALPHA.KEY: record N: "
-    int entries_told;              // entries the pages hold where the header counts one less/more
+    int entries_told;              // entries the pages hold beyond the header's count
   };
   const Case cases[] = {
       {"record changed",
@@ -230,7 +233,7 @@ TEST_F(FileCheckTest, KeyEntriesAreCheckedAgainstTheRecords) {
     });
     std::vector<std::string> lines;
     // The count in the forged header is the records', not the pages'.
-    const std::size_t records = model_.size() + (c.entries_told < 0 ? 1 : c.entries_told > 0 ? -1 : 0);
+    const long records = static_cast<long>(model_.size()) - c.entries_told;
     if (c.entries_told)
       lines.push_back("CAMPER.ALPHA.KEY: its header counts " + std::to_string(records) +
                       " entries where the pages hold " + std::to_string(model_.size()));
@@ -320,7 +323,8 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
   std::vector<std::vector<std::uint8_t>> records;
   std::string why;
   EXPECT_EQ(reader.records(CAMPER, records, why), err::kInvalidDataFile);
-  EXPECT_EQ(why, "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
+  EXPECT_EQ(why,
+            "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
 }
 
 }  // namespace
