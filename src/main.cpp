@@ -1,10 +1,15 @@
-// Hollowfield's entry: opens the user's terminal, registers every procedure
-// and runs the main procedure on the record files of the current folder.
+// Hollowfield's entry: with no argument, opens the user's terminal,
+// registers every procedure and runs the main procedure on the record files
+// of the current folder; with one, runs the command it names (export,
+// check, --help, --version) without a terminal.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
+#include "app/command_line.h"
 #include "screen/backend.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
@@ -22,7 +27,14 @@ void restore_terminal() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const app::CommandLine line =
+      app::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.command != app::CommandLine::kRun) {
+    const int status = app::run_command(line, std::cout, std::cerr);
+    store::close_all();
+    return status;
+  }
   std::string why;
   terminal = screen::open_terminal(&why);
   if (!terminal) {

@@ -4,6 +4,9 @@
 
 namespace menus {
 
+// The version the main menu shows, and `hollowfield --version` prints.
+inline constexpr const char* kVersion = "Version 2.0";
+
 // Registers every menu by its name.
 void register_procedures();
 

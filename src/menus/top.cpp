@@ -13,7 +13,7 @@ using screen::TextDef;
 constexpr TextDef kTexts[] = {
     {.row = 1, .col = 37, .text = "Main Menu"},
     {.row = 5, .col = 30, .text = "Welcome to Hollowfield"},
-    {.row = 6, .col = 36, .text = "Version 2.0"},
+    {.row = 6, .col = 36, .text = kVersion},
     {.row = 8, .col = 32, .text = "See the information"},
     {.row = 9, .col = 27, .text = "in the README.TXT file before"},
     {.row = 10, .col = 24, .text = "using this program the first time."},

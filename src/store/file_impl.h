@@ -89,6 +89,7 @@ class FileImpl {
 
  private:
   friend class Rebuilder;
+  friend class FileCheck;  // check.cpp: reads the files' slots, never writes
 
   // What the log holds for this generation, found before anything is
   // applied.

@@ -1,0 +1,45 @@
+// The command line. `hollowfield` alone runs the program on the terminal;
+// `export`, `check`, `--help` and `--version` run without a terminal (input
+// and output may be redirected) and end with an exit status.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kUnknown };
+  Command command = kRun;
+  std::string folder;  // export: the folder given, empty for the default
+  std::string wrong;   // kUnknown: the argument not understood
+};
+
+// What the arguments after the program's name ask for.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The short usage that --help prints, and an unknown argument on error.
+std::string usage();
+
+// Runs a command that needs no terminal (anything but kRun) and returns the
+// exit status: --help and --version 0; an unknown argument 2, the usage on
+// `err`, no file touched; export and check as below.
+int run_command(const CommandLine& line, std::ostream& out, std::ostream& err);
+
+// Writes every data file of the store's folder as CSV, NAME.csv, into
+// `folder` (empty: "export" in the store's folder): one header row of the
+// field names, then the records in the order of the file's first key. The
+// data files are locked and read as they stand and never written; all are
+// read before anything is written, so that a refusal leaves no half export.
+// 0 written; 1 with the reason on `err` (a file locked by a running copy of
+// the program, damaged, or with changes of an unclosed session waiting, or
+// a CSV file that cannot be written).
+int export_files(const std::string& folder, std::ostream& out, std::ostream& err);
+
+// Checks every data and key file of the store's folder without changing
+// them: one line per problem on `out`, then a line of totals. 0 when all is
+// well, 1 when something is wrong or a file is locked (reason on `err`).
+int check_files(std::ostream& out, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,577 @@
+// The file check and the export's reading: the data, log and key files of
+// the folder read into memory, checked against each other, never written.
+#include "store/check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "store/checksum.h"
+#include "store/file_impl.h"
+#include "store/format.h"
+#include "store/schema.h"
+
+namespace store {
+
+using namespace format;
+
+std::string describe(const Problem& p) {
+  std::string line = p.file + ": ";
+  if (p.record) line += "record " + std::to_string(p.record) + ": ";
+  return line + p.what;
+}
+
+namespace {
+
+// The whole of a file as it is on disk.
+int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes) {
+  std::uint64_t size = 0;
+  if (int rc = file.size(size)) return rc;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  if (int rc = file.read(0, bytes.data(), bytes.size(), got)) return rc;
+  bytes.resize(got);
+  return err::kOk;
+}
+
+bool all_zero(const std::uint8_t* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+// One file read as it stands: its data file (locked by the FolderReader),
+// its log and its keys. Uses the file's own slot arithmetic and decoding,
+// and nothing of its open state.
+class FileCheck {
+ public:
+  FileCheck(const File& file, EnvFile& data, std::vector<Problem>& problems)
+      : impl_(*file.impl()), def_(impl_.def()), data_(data), problems_(problems) {}
+
+  // Reads the data file and its header. 0, or the code that stops the
+  // reading of its slots (2 nothing written, 27 another layout, 36 damaged).
+  int load() {
+    if (int rc = read_whole(data_, bytes_)) {
+      data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")");
+      return rc;
+    }
+    if (bytes_.empty()) {
+      data_problem(0, "holds nothing (a create that never finished); the next start creates it "
+                      "empty");
+      return err::kFileNotFound;
+    }
+    if (bytes_.size() < 2 * kHeaderCopySize) {
+      data_problem(0, "is cut short inside its header");
+      return err::kInvalidDataFile;
+    }
+    bool valid[2];
+    FileImpl::Header copies[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::uint8_t* c = bytes_.data() + i * kHeaderCopySize;
+      valid[i] = get32(c) == crc32c(c + 4, kHeaderCopySize - 4) &&
+                 std::memcmp(c + 4, kDataMagic, 8) == 0;
+      if (!valid[i]) continue;
+      if (get32(c + 12) != def_.length || get32(c + 16) != impl_.slot_size_ ||
+          get32(c + 20) != schema::layout_signature(def_)) {
+        data_problem(0, "was written for another record layout (DATA FILE DOES NOT MATCH "
+                        "PROGRAM)");
+        return err::kLayoutMismatch;
+      }
+      copies[i].file_id = get64(c + 24);
+      copies[i].generation = get64(c + 32);
+      copies[i].slot_count = get32(c + 40);
+      copies[i].live = get32(c + 44);
+      copies[i].free_head = get32(c + 48);
+      if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
+        valid[i] = false;
+    }
+    if (!valid[0] && !valid[1]) {
+      data_problem(0, "both copies of its header are damaged (INVALID DATA FILE)");
+      return err::kInvalidDataFile;
+    }
+    for (int i = 0; i < 2; ++i)
+      if (!valid[i])
+        data_problem(0, "copy " + std::to_string(i + 1) +
+                            " of its header is damaged; the next start counts the records "
+                            "again from the other");
+    if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id)
+      data_problem(0, "the two copies of its header name different files");
+    const int pick = !valid[0] ? 1 : !valid[1] ? 0
+                   : copies[1].generation > copies[0].generation ? 1 : 0;
+    header_ = copies[pick];
+    sound_header_ = valid[0] && valid[1] && copies[0].file_id == copies[1].file_id;
+    if (bytes_.size() < impl_.data_length(header_.slot_count)) {
+      data_problem(0, "is shorter than the " + std::to_string(header_.slot_count) +
+                          " record slots its header counts (records lost)");
+      short_ = true;
+    }
+    return err::kOk;
+  }
+
+  // Finds the changes that a session which ended without closing the file
+  // left in its log: records of the data file's current generation, in
+  // sequence, each with a good checksum. A start replays them.
+  void scan_log() {
+    pending_ = 0;
+    touched_.assign(std::size_t{header_.slot_count} + 2, false);
+    // With a header copy lost, which generation the log continues is not
+    // known here; the next start counts the records again either way.
+    if (!sound_header_ || !env().exists(impl_.log_path())) return;
+    std::unique_ptr<EnvFile> log;
+    std::vector<std::uint8_t> b;
+    if (env().open(impl_.log_path(), Env::Mode::kExisting, log) || read_whole(*log, b)) {
+      problems_.push_back({log_name(), 0, "cannot be read"});
+      return;
+    }
+    if (b.size() < kLogHeader || get32(b.data()) != crc32c(b.data() + 4, kLogHeader - 4) ||
+        std::memcmp(b.data() + 4, kLogMagic, 8) != 0 || get64(b.data() + 12) != header_.file_id ||
+        get64(b.data() + 20) != header_.generation)
+      return;  // stale: everything it held is in the data file
+    if (get32(b.data() + 28) != def_.length) {
+      problems_.push_back({log_name(), 0, "is damaged (another record length)"});
+      return;
+    }
+    const std::uint32_t seed = get32(b.data());
+    const std::size_t record = kLogRecordHeader + def_.length;
+    for (std::size_t at = kLogHeader; at + record <= b.size(); at += record) {
+      const std::uint8_t* r = b.data() + at;
+      if (get32(r) != crc32c(r + 4, record - 4, seed) || get32(r + 4) != pending_ + 1) break;
+      const Position slot = get32(r + 8);
+      if (slot >= touched_.size()) touched_.resize(std::size_t{slot} + 1, false);
+      touched_[slot] = true;
+      ++pending_;
+    }
+    if (pending_)
+      problems_.push_back(
+          {log_name(), 0,
+           "holds " + std::to_string(pending_) +
+               " changes of a session that ended without closing the file; the next start "
+               "writes them into the data file and rebuilds its keys"});
+  }
+
+  std::uint32_t pending() const { return pending_; }
+  bool sound_header() const { return sound_header_; }
+  std::uint32_t damaged_slots() const { return damaged_; }
+  bool short_file() const { return short_; }
+
+  // Every slot the header counts: sound, live or free, and the free list
+  // through exactly the free slots. Slots the log rewrites are left out.
+  void check_slots() {
+    const Position count = slots_in_file();
+    live_.assign(std::size_t{count} + 1, false);
+    free_.assign(std::size_t{count} + 1, false);
+    std::vector<bool>& free_slot = free_;
+    std::vector<std::uint32_t> next_free(std::size_t{count} + 1, 0);
+    std::uint32_t live = 0, free = 0;
+    for (Position slot = 1; slot <= count; ++slot) {
+      if (touched(slot)) continue;
+      const std::uint8_t* raw = slot_bytes(slot);
+      if (all_zero(raw, impl_.slot_size_)) {
+        data_problem(slot, "was never written (records lost)");
+        ++damaged_;
+        continue;
+      }
+      bool is_live = false;
+      if (impl_.decode_slot(slot, raw, is_live, nullptr, &next_free[slot]) != err::kOk) {
+        data_problem(slot, "is damaged (checksum does not match)");
+        ++damaged_;
+        continue;
+      }
+      if (is_live) {
+        live_[slot] = true;
+        ++live;
+      } else {
+        free_slot[slot] = true;
+        ++free;
+      }
+    }
+    records_ = live;
+    if (pending_ || damaged_ || short_) return;  // the counts cannot agree then
+    if (live != header_.live)
+      data_problem(0, "its header counts " + std::to_string(header_.live) +
+                          " records where the slots hold " + std::to_string(live));
+    std::vector<bool> chained(std::size_t{count} + 1, false);
+    std::uint32_t chain = 0;
+    for (Position s = header_.free_head; s != 0; s = next_free[s]) {
+      if (s > count || !free_slot[s] || chained[s]) {
+        data_problem(s, "is on the list of free slots but is not a free slot (or is listed "
+                        "twice)");
+        return;
+      }
+      chained[s] = true;
+      ++chain;
+    }
+    if (chain != free)
+      data_problem(0, std::to_string(free - chain) +
+                          " free slots are missing from the list of free slots");
+  }
+
+  // The key file of key k against its header, its pages and the records.
+  void check_key(int k, std::uint64_t& entries_read) {
+    const schema::KeyDef& kd = def_.keys[k];
+    const std::string name = std::string(def_.name) + "." + schema::key_suffix(kd) + ".KEY";
+    const std::string path = impl_.key_path(k, ".KEY");
+    auto problem = [&](Position record, std::string what) {
+      problems_.push_back({name, record, std::move(what)});
+    };
+    if (!env().exists(path)) {
+      problem(0, "is missing; the next start rebuilds it from the records");
+      return;
+    }
+    std::unique_ptr<EnvFile> file;
+    std::vector<std::uint8_t> b;
+    if (env().open(path, Env::Mode::kExisting, file) || read_whole(*file, b)) {
+      problem(0, "cannot be read");
+      return;
+    }
+    const std::uint32_t kb = static_cast<std::uint32_t>(schema::key_bytes(def_, kd));
+    const std::uint32_t e = kb + 4;
+    if (b.size() < kPageSize || get32(b.data()) != crc32c(b.data() + 4, kPageSize - 4) ||
+        std::memcmp(b.data() + 4, kKeyMagic, 8) != 0) {
+      problem(0, "has a damaged header (INVALID KEY FILE)");
+      return;
+    }
+    const std::uint8_t* h = b.data();
+    if (get32(h + 12) != e || get32(h + 16) != schema::key_signature(def_, kd)) {
+      problem(0, "was written for another key declaration (INVALID KEY FILE)");
+      return;
+    }
+    if (get64(h + 20) != header_.file_id) {
+      problem(0, "belongs to another data file; the next start rebuilds it");
+      return;
+    }
+    if (!sound_header_) return;  // the next start counts the records again and rebuilds
+    if (get64(h + 28) == 0) {
+      problem(0, "was marked out of date when damage was met in it; the next start rebuilds it");
+      return;
+    }
+    if (get64(h + 28) != header_.generation || get32(h + 52) != header_.live) {
+      problem(0, "is out of date; the next start rebuilds it");
+      return;
+    }
+    const std::uint32_t root = get32(h + 36), height = get32(h + 40), pages = get32(h + 44);
+    const std::uint32_t free_head = get32(h + 48), count = get32(h + 52);
+    if (pages == 0 || b.size() != std::uint64_t{pages} * kPageSize || root >= pages ||
+        free_head >= pages || (root == 0) != (height == 0) || height > 32) {
+      problem(0, "has a header that does not fit the file (INVALID KEY FILE)");
+      return;
+    }
+
+    Tree t{.bytes = b.data(), .pages = pages, .e = e,
+           .leaf_capacity = (kPageSize - kPageHeader) / e,
+           .interior_capacity = (kPageSize - kPageHeader) / (e + 4),
+           .seen = std::vector<bool>(pages, false), .entries = {}};
+    if (root) walk(t, root, height, nullptr, nullptr, problem);
+    if (t.sound && t.last_leaf && next_of(t.page(t.last_leaf)) != 0) {
+      problem(0, "page " + std::to_string(t.last_leaf) + ": the last leaf links to another");
+      t.sound = false;
+    }
+    // The free pages: a chain of sound pages of the free kind.
+    std::uint32_t free_pages = 0;
+    for (std::uint32_t p = free_head; p != 0 && t.sound;) {
+      if (p >= pages || t.seen[p] || !page_sound(t, p) || t.page(p)[8] != kPageFree) {
+        problem(0, "page " + std::to_string(p) + ": not a sound free page, yet on the free list");
+        t.sound = false;
+        break;
+      }
+      t.seen[p] = true;
+      ++free_pages;
+      p = next_of(t.page(p));
+    }
+    const std::uint32_t entries = static_cast<std::uint32_t>(t.entries.size() / e);
+    entries_read += entries;
+    if (!t.sound) return;
+    std::uint32_t in_tree = 0;
+    for (std::uint32_t p = 1; p < pages; ++p) in_tree += t.seen[p] ? 1 : 0;
+    if (in_tree != pages - 1)
+      problem(0, std::to_string(pages - 1 - in_tree) +
+                     " pages belong neither to the tree nor to the free pages");
+    if (entries != count)
+      problem(0, "its header counts " + std::to_string(count) + " entries where the pages hold " +
+                     std::to_string(entries));
+
+    // Every entry against its record, every record against its entry.
+    std::vector<std::uint8_t> expected;
+    expected.reserve(std::size_t{records_} * e);
+    for (Position s = 1; s < live_.size(); ++s) {
+      if (!live_[s]) continue;
+      const std::size_t at = expected.size();
+      expected.resize(at + e);
+      schema::normalise(def_, kd, slot_bytes(s) + kSlotOverhead, expected.data() + at);
+      put32be(expected.data() + at + kb, s);
+    }
+    sort_entries(expected, e);
+    std::vector<Position> unexpected, missing;
+    std::size_t i = 0, j = 0;
+    const std::size_t n = t.entries.size(), m = expected.size();
+    while (i < n || j < m) {
+      const int c = i >= n ? 1 : j >= m ? -1
+                  : compare_entries(t.entries.data() + i, expected.data() + j, e);
+      if (c == 0) {
+        i += e;
+        j += e;
+      } else if (c < 0) {
+        const Position s = get32be(t.entries.data() + i + kb);
+        // An entry naming a damaged slot is told by the data file's line.
+        if (!unknown(s)) unexpected.push_back(s);
+        i += e;
+      } else {
+        missing.push_back(get32be(expected.data() + j + kb));
+        j += e;
+      }
+    }
+    std::sort(unexpected.begin(), unexpected.end());
+    std::sort(missing.begin(), missing.end());
+    for (Position s : unexpected) {
+      if (std::binary_search(missing.begin(), missing.end(), s))
+        problem(s, "its entry in this key does not match the record");
+      else if (s < live_.size() && live_[s])
+        problem(s, "has a second entry in this key, which does not match the record");
+      else
+        problem(s, "is named by an entry of this key but holds no record");
+    }
+    for (Position s : missing)
+      if (!std::binary_search(unexpected.begin(), unexpected.end(), s))
+        problem(s, "is missing from this key");
+    if (kd.unique)
+      for (std::size_t at = e; at < n; at += e)
+        if (std::memcmp(t.entries.data() + at - e, t.entries.data() + at, kb) == 0)
+          problem(get32be(t.entries.data() + at + kb),
+                  "repeats the value of another record in this unique key");
+  }
+
+  // The live records in first-key order (see FolderReader::records).
+  void ordered_records(std::vector<std::vector<std::uint8_t>>& out) const {
+    const schema::KeyDef& kd = def_.keys[0];
+    const std::uint32_t kb = static_cast<std::uint32_t>(schema::key_bytes(def_, kd));
+    const std::uint32_t e = kb + 4;
+    std::vector<std::uint8_t> order;
+    for (Position s = 1; s < live_.size(); ++s) {
+      if (!live_[s]) continue;
+      const std::size_t at = order.size();
+      order.resize(at + e);
+      schema::normalise(def_, kd, slot_bytes(s) + kSlotOverhead, order.data() + at);
+      put32be(order.data() + at + kb, s);
+    }
+    sort_entries(order, e);
+    out.clear();
+    for (std::size_t at = 0; at < order.size(); at += e) {
+      const std::uint8_t* r = slot_bytes(get32be(order.data() + at + kb)) + kSlotOverhead;
+      out.emplace_back(r, r + def_.length);
+    }
+  }
+
+  std::uint32_t records() const { return records_; }
+
+ private:
+  // A key file's pages in memory and what walking them found.
+  struct Tree {
+    const std::uint8_t* bytes;
+    std::uint32_t pages;
+    std::uint32_t e;
+    std::uint32_t leaf_capacity;
+    std::uint32_t interior_capacity;
+    std::vector<bool> seen;
+    std::vector<std::uint8_t> entries;  // in the order walked
+    std::uint32_t last_leaf = 0;
+    bool sound = true;
+    const std::uint8_t* page(std::uint32_t p) const { return bytes + std::size_t{p} * kPageSize; }
+  };
+
+  static std::uint32_t next_of(const std::uint8_t* p) { return get32(p + 16); }
+
+  static bool page_sound(const Tree& t, std::uint32_t p) {
+    const std::uint8_t* q = t.page(p);
+    return get32(q) == crc32c(q + 4, kPageSize - 4) && get32(q + 4) == p;
+  }
+
+  // Walks the subtree at page p, `level` levels above the leaves' level 1,
+  // every entry of which must lie in [lo, hi) (nullptr: no bound), in key
+  // order; leaves must link to each other in that order.
+  template <class Report>
+  void walk(Tree& t, std::uint32_t p, std::uint32_t level, const std::uint8_t* lo,
+            const std::uint8_t* hi, Report& problem) {
+    if (!t.sound) return;
+    auto fail = [&](const std::string& what) {
+      problem(0, "page " + std::to_string(p) + ": " + what);
+      t.sound = false;
+    };
+    if (p == 0 || p >= t.pages) return fail("a page past the end of the file is named");
+    if (t.seen[p]) return fail("reached twice in the tree");
+    t.seen[p] = true;
+    if (!page_sound(t, p)) return fail("damaged (checksum does not match)");
+    const std::uint8_t* q = t.page(p);
+    const std::uint32_t n = get16(q + 10);
+    const std::uint8_t kind = q[8];
+    if (level == 1) {
+      if (kind != kPageLeaf) return fail("not a leaf, where the tree needs one");
+      if (n > t.leaf_capacity) return fail("holds more entries than a page can");
+      if (get32(q + 12) != t.last_leaf) return fail("links back to another leaf");
+      if (t.last_leaf && next_of(t.page(t.last_leaf)) != p)
+        return fail("the leaf before it links to another");
+      t.last_leaf = p;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint8_t* entry = q + kPageHeader + std::size_t{i} * t.e;
+        const std::size_t have = t.entries.size();
+        if ((have && compare_entries(t.entries.data() + have - t.e, entry, t.e) >= 0) ||
+            (lo && compare_entries(entry, lo, t.e) < 0) ||
+            (hi && compare_entries(entry, hi, t.e) >= 0))
+          return fail("entries out of order");
+        t.entries.insert(t.entries.end(), entry, entry + t.e);
+      }
+      return;
+    }
+    if (kind != kPageInterior) return fail("not an inner page, where the tree needs one");
+    if (n == 0 || n > t.interior_capacity) return fail("holds no entries or more than it can");
+    const std::size_t cell = t.e + 4;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::uint8_t* c = q + kPageHeader + i * cell;
+      const std::uint8_t* child_lo = i == 0 ? lo : c + 4;
+      const std::uint8_t* child_hi = i + 1 < n ? c + cell + 4 : hi;
+      walk(t, get32(c), level - 1, child_lo, child_hi, problem);
+      if (!t.sound) return;
+    }
+  }
+
+  static void sort_entries(std::vector<std::uint8_t>& bytes, std::uint32_t e) {
+    const std::size_t n = bytes.size() / e;
+    std::vector<std::uint32_t> index(n);
+    for (std::size_t i = 0; i < n; ++i) index[i] = static_cast<std::uint32_t>(i);
+    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return compare_entries(bytes.data() + std::size_t{a} * e, bytes.data() + std::size_t{b} * e,
+                             e) < 0;
+    });
+    std::vector<std::uint8_t> sorted(bytes.size());
+    for (std::size_t i = 0; i < n; ++i)
+      std::memcpy(sorted.data() + i * e, bytes.data() + std::size_t{index[i]} * e, e);
+    bytes.swap(sorted);
+  }
+
+  // Slots there are room for in the file, at most the header's count.
+  Position slots_in_file() const {
+    Position n = header_.slot_count;
+    while (n > 0 && impl_.slot_offset(n) + impl_.slot_size_ > bytes_.size()) --n;
+    return n;
+  }
+  const std::uint8_t* slot_bytes(Position slot) const {
+    return bytes_.data() + impl_.slot_offset(slot);
+  }
+  bool touched(Position slot) const { return slot < touched_.size() && touched_[slot]; }
+  // A slot counted by the header that is neither live nor free: one the
+  // log rewrites or one found damaged.
+  bool unknown(Position slot) const {
+    return slot >= 1 && slot < live_.size() && !live_[slot] && !free_[slot];
+  }
+
+  std::string log_name() const { return std::string(def_.name) + ".LOG"; }
+  void data_problem(Position record, std::string what) {
+    problems_.push_back({def_.data_file, record, std::move(what)});
+  }
+
+  const FileImpl& impl_;
+  const schema::FileDef& def_;
+  EnvFile& data_;
+  std::vector<Problem>& problems_;
+  std::vector<std::uint8_t> bytes_;
+  FileImpl::Header header_;
+  bool sound_header_ = false;
+  bool short_ = false;
+  std::uint32_t pending_ = 0;
+  std::vector<bool> touched_;
+  std::vector<bool> live_;
+  std::vector<bool> free_;
+  std::uint32_t damaged_ = 0;
+  std::uint32_t records_ = 0;
+};
+
+FolderReader::FolderReader() = default;
+FolderReader::~FolderReader() = default;
+
+int FolderReader::lock_all(const File*& refused) {
+  refused = nullptr;
+  for (int i = 0; i < kFileCount; ++i) {
+    const File& file = *all_files()[i];
+    std::unique_ptr<EnvFile> data;
+    int rc = env().open(file.impl()->data_path(), Env::Mode::kExisting, data);
+    if (rc == err::kFileNotFound) continue;
+    if (rc == err::kOk) rc = data->lock();
+    if (rc) {
+      for (auto& d : data_) d.reset();
+      refused = &file;
+      return rc;
+    }
+    data_[i] = std::move(data);
+  }
+  return err::kOk;
+}
+
+bool FolderReader::present(const File& file) const { return data_[file.index()] != nullptr; }
+
+void FolderReader::check(const File& file, std::vector<Problem>& problems, CheckTotals& totals) {
+  const std::size_t before = problems.size();
+  if (!present(file)) {
+    problems.push_back({file.data_file_name(), 0, "is missing; the next start creates it empty"});
+  } else {
+    ++totals.files;
+    FileCheck fc(file, *data_[file.index()], problems);
+    if (fc.load() == err::kOk) {
+      fc.scan_log();
+      fc.check_slots();
+      totals.records += fc.records();
+      // After a session that ended without closing the file the keys are
+      // rebuilt at the next start, whatever they hold now.
+      if (fc.pending() == 0 && !fc.short_file())
+        for (int k = 0; k < file.key_count(); ++k) fc.check_key(k, totals.entries);
+    }
+  }
+  totals.problems += problems.size() - before;
+}
+
+int FolderReader::records(const File& file, std::vector<std::vector<std::uint8_t>>& out,
+                          std::string& why) {
+  out.clear();
+  why.clear();
+  if (!present(file)) return err::kOk;
+  std::vector<Problem> problems;
+  FileCheck fc(file, *data_[file.index()], problems);
+  int rc = fc.load();
+  if (rc == err::kFileNotFound) return err::kOk;  // nothing written yet: no records
+  std::string name = file.data_file_name();
+  if (rc) {
+    why = describe(problems.back());
+    return rc;
+  }
+  fc.scan_log();
+  if (!fc.sound_header()) {
+    why = describe(problems.back()) + "; start hollowfield once in this folder and quit it, "
+                                      "then try again";
+    return err::kInvalidDataFile;
+  }
+  if (fc.pending()) {
+    why = std::string(file.name()) +
+          ": the last session ended without closing the file, and its changes wait in " +
+          file.name() + ".LOG; start hollowfield once in this folder and quit it, then try again";
+    return err::kKeyFileMustBeRebuilt;
+  }
+  fc.check_slots();
+  if (fc.short_file() || fc.damaged_slots()) {
+    for (const Problem& p : problems)
+      if (p.file == name && (p.record || fc.short_file())) {
+        why = describe(p) + "; run hollowfield check";
+        break;
+      }
+    return err::kInvalidDataFile;
+  }
+  fc.ordered_records(out);
+  return err::kOk;
+}
+
+int check_folder(std::vector<Problem>& problems, CheckTotals& totals, const File*& refused) {
+  FolderReader reader;
+  if (int rc = reader.lock_all(refused)) return rc;
+  for (int i = 0; i < kFileCount; ++i) reader.check(*all_files()[i], problems, totals);
+  return err::kOk;
+}
+
+}  // namespace store

@@ -1,0 +1,78 @@
+// Reading the record files of the folder without changing them: the file
+// check, and the records as the export takes them.
+//
+// A FolderReader opens and locks the data file of each of the eight files
+// as the program does, so that a copy of the program running in the folder
+// makes it refuse, and a copy started meanwhile finds its files locked. It
+// never writes a byte of a data, key or log file, and it leaves the store's
+// own files (store::PACK ...) and record buffers alone: everything it reads
+// goes into memory of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/env.h"
+#include "store/records.h"
+#include "store/store.h"
+
+namespace store {
+
+// One thing wrong with a file.
+struct Problem {
+  std::string file;     // "CAMPER.DAT", "CAMPER.ALPHA.KEY", "CAMPER.LOG"
+  Position record = 0;  // the record position it concerns, 0 when none
+  std::string what;
+};
+
+// "CAMPER.DAT: record 12: damaged (checksum does not match)".
+std::string describe(const Problem& problem);
+
+struct CheckTotals {
+  int files = 0;               // data files found and checked
+  std::uint64_t records = 0;   // records the sound slots hold
+  std::uint64_t entries = 0;   // key entries read
+  std::uint64_t problems = 0;
+};
+
+class FolderReader {
+ public:
+  FolderReader();
+  ~FolderReader();
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
+
+  // Opens and locks every data file there is, in start-up order; a missing
+  // one is no failure (present() tells). Returns 0, or the code of the first
+  // file that could not be taken (32 "FILE IS ALREADY LOCKED" when a running
+  // program holds it) with `refused` naming that file; nothing stays locked
+  // then. Locks are held until the reader is destroyed.
+  int lock_all(const File*& refused);
+  bool present(const File& file) const;
+
+  // Checks the file's data file, log and every key: headers and checksums,
+  // every record slot and the free slots, every key page, every key entry
+  // against its record and every record against each key. Appends one
+  // Problem per thing wrong; a missing data file is one.
+  void check(const File& file, std::vector<Problem>& problems, CheckTotals& totals);
+
+  // The records of the file in the order of its first key (equal key values
+  // in record position order, as the store keeps them), each record_length()
+  // bytes; none for a missing file. Fails, with `why` telling the user, when
+  // the records cannot be taken as they stand: 46 when changes of a session
+  // that ended without closing the file wait in its log (a start of the
+  // program writes them into the file), 36 or 27 for a damaged or foreign
+  // data file. The keys are not read: records are ordered here.
+  int records(const File& file, std::vector<std::vector<std::uint8_t>>& out, std::string& why);
+
+ private:
+  std::unique_ptr<EnvFile> data_[kFileCount];
+};
+
+// Checks every file of the store's folder. Returns 0 with the problems and
+// totals filled, or the lock failure of FolderReader::lock_all().
+int check_folder(std::vector<Problem>& problems, CheckTotals& totals, const File*& refused);
+
+}  // namespace store

@@ -1,0 +1,330 @@
+// The file check: sound files pass, each kind of damage is named by file
+// and record, nothing is ever written, a running program's lock refuses;
+// and the records as the export takes them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model.h"
+#include "store/check.h"
+#include "store/checksum.h"
+#include "store/format.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spill(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = slurp(e.path());
+  return out;
+}
+
+void restore(const fs::path& dir, const std::map<std::string, std::string>& files) {
+  for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  for (auto& [name, bytes] : files) spill(dir / name, bytes);
+}
+
+std::vector<std::string> check_lines(CheckTotals* totals_out = nullptr) {
+  std::vector<Problem> problems;
+  CheckTotals totals;
+  const File* refused = nullptr;
+  EXPECT_EQ(check_folder(problems, totals, refused), 0);
+  std::vector<std::string> lines;
+  for (const Problem& p : problems) lines.push_back(describe(p));
+  EXPECT_EQ(totals.problems, problems.size());
+  if (totals_out) *totals_out = totals;
+  return lines;
+}
+
+// A key file's header made to say `generation` and `entries`, checksum
+// good again.
+void forge_key_header(const fs::path& key, std::uint64_t generation, std::uint32_t entries) {
+  std::string s = slurp(key);
+  auto* p = reinterpret_cast<std::uint8_t*>(s.data());
+  format::put64(p + 28, generation);
+  format::put32(p + 52, entries);
+  format::put32(p, crc32c(p + 4, format::kPageSize - 4));
+  spill(key, s);
+}
+
+std::uint64_t key_generation(const fs::path& key) {
+  std::string s = slurp(key);
+  return format::get64(reinterpret_cast<const std::uint8_t*>(s.data()) + 28);
+}
+
+void flip(const fs::path& p, std::size_t at) {
+  std::string s = slurp(p);
+  s[at] ^= 0x40;
+  spill(p, s);
+}
+
+class FileCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < kFileCount; ++i) {
+      all_files()[i]->create();
+      ASSERT_EQ(error_code(), 0) << error_text();
+    }
+    // Adds, changes and removes, so that the free slots and key pages of
+    // a file in use are there to be checked.
+    std::mt19937 rng(15);
+    store_model::add_campers(rng, model_, 300);
+    store_model::change(rng, model_, 300);
+    close_all();
+    pristine_ = folder_bytes(dir_.path());
+  }
+  void TearDown() override { close_all(); }
+
+  // The position of a record in CAMPER.
+  Position live_slot() const { return model_.rbegin()->first; }
+
+  // Makes a change through the store, then puts the old ALPHA key back with
+  // its header made to look in step: the key no longer matches the records.
+  void stale_alpha_key(const std::function<void()>& change) {
+    const std::string old_key = pristine_.at("CAMPER.ALPHA.KEY");
+    CAMPER.open();
+    ASSERT_EQ(error_code(), 0);
+    change();
+    ASSERT_EQ(error_code(), 0) << error_text();
+    const std::uint32_t live = CAMPER.records();
+    CAMPER.close();
+    const std::uint64_t generation = key_generation(dir_.file("CAMPER.REGNUM.KEY"));
+    spill(dir_.file("CAMPER.ALPHA.KEY"), old_key);
+    forge_key_header(dir_.file("CAMPER.ALPHA.KEY"), generation, live);
+  }
+
+  testing_support::TempDir dir_;
+  store_model::Records model_;
+  std::map<std::string, std::string> pristine_;
+};
+
+TEST_F(FileCheckTest, SoundFilesPassAndAreCounted) {
+  CheckTotals totals;
+  EXPECT_EQ(check_lines(&totals), std::vector<std::string>{});
+  EXPECT_EQ(totals.files, kFileCount);
+  EXPECT_EQ(totals.records, model_.size());
+  EXPECT_EQ(totals.entries, model_.size() * CAMPER.key_count());
+  EXPECT_EQ(folder_bytes(dir_.path()), pristine_);
+}
+
+TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
+  // CAMPER's slots are 293 bytes, 13 to a page from offset 4096.
+  const std::size_t slot8 = 4096 + 293 * 7;
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"record byte flipped", [&] { flip(dir_.file("CAMPER.DAT"), slot8 + 40); },
+       {"CAMPER.DAT: record 8: is damaged (checksum does not match)"}},
+      {"slot status flipped", [&] { flip(dir_.file("CAMPER.DAT"), slot8); },
+       {"CAMPER.DAT: record 8: is damaged (checksum does not match)"}},
+      {"slot zeroed",
+       [&] {
+         std::string s = slurp(dir_.file("CAMPER.DAT"));
+         std::fill(s.begin() + slot8, s.begin() + slot8 + 293, '\0');
+         spill(dir_.file("CAMPER.DAT"), s);
+       },
+       {"CAMPER.DAT: record 8: was never written (records lost)"}},
+      {"data file cut short",
+       [&] {
+         const fs::path data = dir_.file("CAMPER.DAT");
+         fs::resize_file(data, fs::file_size(data) - 400);
+       },
+       {"CAMPER.DAT: is shorter than the " + std::to_string(model_.rbegin()->first) +
+        " record slots its header counts (records lost)"}},
+      {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 44); },
+       {"CAMPER.DAT: copy 1 of its header is damaged; the next start counts the records again "
+        "from the other"}},
+      {"both header copies damaged",
+       [&] {
+         flip(dir_.file("CAMPER.DAT"), 44);
+         flip(dir_.file("CAMPER.DAT"), 512 + 44);
+       },
+       {"CAMPER.DAT: both copies of its header are damaged (INVALID DATA FILE)"}},
+      {"data file empty", [&] { spill(dir_.file("CAMPER.DAT"), ""); },
+       {"CAMPER.DAT: holds nothing (a create that never finished); the next start creates it "
+        "empty"}},
+      {"data file missing", [&] { fs::remove(dir_.file("DIST.DAT")); },
+       {"DIST.DAT: is missing; the next start creates it empty"}},
+      {"key page byte flipped", [&] { flip(dir_.file("CAMPER.ALPHA.KEY"), 4096 * 2 + 500); },
+       {"CAMPER.ALPHA.KEY: page 2: damaged (checksum does not match)"}},
+      {"key header byte flipped", [&] { flip(dir_.file("CAMPER.SITE.KEY"), 30); },
+       {"CAMPER.SITE.KEY: has a damaged header (INVALID KEY FILE)"}},
+      {"key file missing", [&] { fs::remove(dir_.file("CAMPER.REGNUM.KEY")); },
+       {"CAMPER.REGNUM.KEY: is missing; the next start rebuilds it from the records"}},
+      {"key marked out of date",
+       [&] { forge_key_header(dir_.file("CAMPER.COLOR.KEY"), 0, model_.size()); },
+       {"CAMPER.COLOR.KEY: was marked out of date when damage was met in it; the next start "
+        "rebuilds it"}},
+      {"key of another data file",
+       [&] { spill(dir_.file("DIST.ALPHA.KEY"), pristine_.at("CAMPSIT.ALPHA.KEY")); },
+       {"DIST.ALPHA.KEY: was written for another key declaration (INVALID KEY FILE)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restore(dir_.path(), pristine_);
+    c.damage();
+    const auto damaged = folder_bytes(dir_.path());
+    EXPECT_EQ(check_lines(), c.lines);
+    EXPECT_EQ(folder_bytes(dir_.path()), damaged) << "the check changed a file";
+  }
+}
+
+// A key whose entries no longer agree with the records, its header made to
+// look in step (so that only the entries tell): each record concerned is
+// named.
+TEST_F(FileCheckTest, KeyEntriesAreCheckedAgainstTheRecords) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // through the store, CAMPER open
+    const char* line;              // after "CAMPER.ALPHA.KEY: record N: "
+    int entries_told;              // entries the pages hold beyond the header's count
+  };
+  const Case cases[] = {
+      {"record changed",
+       [&] {
+         CAMPER.get(live_slot());
+         CPR.LAST = "Zwicky";
+         CAMPER.put();
+       },
+       "its entry in this key does not match the record", 0},
+      {"record removed",
+       [&] {
+         CAMPER.get(live_slot());
+         CAMPER.remove();
+       },
+       "is named by an entry of this key but holds no record", +1},
+      {"record added",
+       [&] {
+         CAMPER.clear();
+         CPR.CAMPERNUM = 999;
+         CAMPER.add();
+       },
+       "is missing from this key", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restore(dir_.path(), pristine_);
+    Position concerned = 0;
+    stale_alpha_key([&] {
+      c.change();
+      // The record written, or after a remove (no record current) the one removed.
+      concerned = CAMPER.position() ? CAMPER.position() : live_slot();
+    });
+    std::vector<std::string> lines;
+    // The count in the forged header is the records', not the pages'.
+    const long records = static_cast<long>(model_.size()) - c.entries_told;
+    if (c.entries_told)
+      lines.push_back("CAMPER.ALPHA.KEY: its header counts " + std::to_string(records) +
+                      " entries where the pages hold " + std::to_string(model_.size()));
+    lines.push_back("CAMPER.ALPHA.KEY: record " + std::to_string(concerned) + ": " + c.line);
+    EXPECT_EQ(check_lines(), lines);
+  }
+}
+
+// A session that ended without closing its files leaves committed changes
+// in the log: the check says so and leaves the keys, which the next start
+// rebuilds anyway, unchecked.
+TEST_F(FileCheckTest, ChangesWaitingInTheLogAreTold) {
+  CAMPER.open();
+  ASSERT_EQ(error_code(), 0);
+  CAMPER.clear();
+  CPR.CAMPERNUM = 998;
+  CAMPER.add();
+  CAMPER.get(live_slot());
+  CAMPER.remove();
+  ASSERT_EQ(error_code(), 0);
+  const auto crashed = folder_bytes(dir_.path());  // as if the program died here
+  close_all();
+  restore(dir_.path(), crashed);
+  EXPECT_EQ(check_lines(),
+            std::vector<std::string>{"CAMPER.LOG: holds 2 changes of a session that ended without "
+                                     "closing the file; the next start writes them into the data "
+                                     "file and rebuilds its keys"});
+  EXPECT_EQ(folder_bytes(dir_.path()), crashed);
+
+  FolderReader reader;
+  const File* refused = nullptr;
+  ASSERT_EQ(reader.lock_all(refused), 0);
+  std::vector<std::vector<std::uint8_t>> records;
+  std::string why;
+  EXPECT_EQ(reader.records(CAMPER, records, why), err::kKeyFileMustBeRebuilt);
+  EXPECT_NE(why.find("start hollowfield once in this folder"), std::string::npos) << why;
+}
+
+TEST_F(FileCheckTest, ARunningProgramsLockRefuses) {
+  CAMPSIT.open();
+  ASSERT_EQ(error_code(), 0);
+  std::vector<Problem> problems;
+  CheckTotals totals;
+  const File* refused = nullptr;
+  EXPECT_EQ(check_folder(problems, totals, refused), err::kFileLocked);
+  EXPECT_EQ(refused, &CAMPSIT);
+  CAMPSIT.close();
+  // The reader let go of the files it had locked before CAMPSIT.
+  PACK.open();
+  EXPECT_EQ(error_code(), 0);
+  PACK.close();
+  // And while the reader holds them, the program cannot open them.
+  FolderReader reader;
+  ASSERT_EQ(reader.lock_all(refused), 0);
+  CAMPER.open();
+  EXPECT_EQ(error_code(), err::kFileLocked);
+}
+
+// The records come in the first key's order, equal values by position,
+// as reading the key through the store gives them; a damaged record
+// refuses with its position.
+TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
+  CAMPER.open();
+  ASSERT_EQ(error_code(), 0);
+  std::vector<std::string> expected;
+  CAMPER.set_order(CPR_ALPHA);
+  while (!CAMPER.end_of_file()) {
+    CAMPER.next();
+    expected.push_back(store_model::buffer_image(CAMPER));
+  }
+  CAMPER.close();
+  {
+    FolderReader reader;
+    const File* refused = nullptr;
+    ASSERT_EQ(reader.lock_all(refused), 0);
+    std::vector<std::vector<std::uint8_t>> records;
+    std::string why;
+    ASSERT_EQ(reader.records(CAMPER, records, why), 0) << why;
+    std::vector<std::string> got;
+    for (auto& r : records) got.emplace_back(r.begin(), r.end());
+    EXPECT_EQ(got, expected);
+  }
+  flip(dir_.file("CAMPER.DAT"), 4096 + 293 * 7 + 40);
+  FolderReader reader;
+  const File* refused = nullptr;
+  ASSERT_EQ(reader.lock_all(refused), 0);
+  std::vector<std::vector<std::uint8_t>> records;
+  std::string why;
+  EXPECT_EQ(reader.records(CAMPER, records, why), err::kInvalidDataFile);
+  EXPECT_EQ(why,
+            "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
+}
+
+}  // namespace
