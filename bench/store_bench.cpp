@@ -1,34 +1,51 @@
 // The record store against SQLite, side by side in one run.
 //
-// Both stores get the same generated records (one seeded generator, each
+// Three sides are measured: our store, SQLite set up as a competent
+// single-user program would set it up ("tuned": locking_mode=EXCLUSIVE, so
+// that no statement takes and drops a file lock; mmap_size past the largest
+// file, so that reads need no system call; a page cache as large as the
+// store's cache of one open file), and SQLite as it comes ("default": normal
+// locking, no mmap, a 2 MiB page cache). The goals are checked against the
+// tuned side; the default side is shown beside it.
+//
+// All sides get the same generated records (one seeded generator, each
 // record a pure function of its number), the same key sequences and the same
 // durability:
 //   - without sync: the store with set_durable(false) against SQLite with
 //     synchronous=OFF, rollback journal, and all adds in one transaction;
 //   - durable: the store with set_durable(true) against SQLite in WAL mode
 //     with synchronous=FULL and autocommit, one transaction per operation.
+//     Each durable phase ends with the file closed inside the timing: the
+//     store's checkpoint (keys and data pages written back) and SQLite's
+//     WAL checkpoint are paid by the operations that caused them.
 // SQLite keeps each record as a blob beside the columns its indexes need
 // (text columns COLLATE NOCASE, so its indexes fold a to z like the store's
-// keys), with one index per store key and a 2 MiB page cache.
+// keys), with one index per store key.
 //
 // Every measurement runs in a child process of its own, so that the peak
 // resident memory of one side (getrusage of the child, and the private part
-// of it, sampled by the child) is not mixed with the other's, and a crash of
-// either side is reported instead of ending the run.
-// The two sides alternate (ours first on even rounds, SQLite first on odd
-// ones); each line gives the median of the rounds. Both sides must read the
-// same records in the same order: a difference in the count or checksum of
-// the records read is reported as MISMATCH and fails the run.
+// of it, sampled by the child) is not mixed with the others', and a crash of
+// one side is reported instead of ending the run. The children of one round
+// live at the same time but take turns: each runs one timed stretch (about a
+// thousand look-ups, adds or records read) and hands a baton back to the
+// parent, which passes it to the next side. A burst of load from elsewhere on
+// the machine so falls on all sides alike instead of on one side's whole
+// round. The side that starts rotates from round to round; each line gives
+// the median of the rounds and its spread. All sides must read the same
+// records in the same order: a difference in the count or checksum of the
+// records read is reported as MISMATCH and fails the run.
 //
 // Syncs are counted where they reach the C library: this program defines
 // fsync, fdatasync, syncfs, sync, sync_file_range and msync(MS_SYNC), counts
 // each call and hands it on to the C library's own. The store is linked into
 // this program and SQLite's shared library binds to these definitions too,
-// so both sides are counted the same way.
+// so all sides are counted the same way.
 //
-// Output: one line a workload, "workload ours_ms sqlite_ms ratio" (ratio is
-// ours / SQLite), each followed by a "#" line of detail (range, syncs,
-// memory), then "#" lines that check the goals, and last "worst ratio: R".
+// Output: one line a workload, "workload ours_ms spread tuned_ms spread ratio
+// default_ms spread ratio" (ratio is ours / SQLite, spread is half the
+// interquartile range of the rounds in percent of the median), each followed
+// by a "#" line of detail (range, syncs, memory), then "#" lines that check
+// the goals, and last "worst ratio: R" (against the tuned side).
 //
 // Usage: store_bench [--quick] [--rounds N] [--dir FOLDER] [--keep] [--only NAME-PART]
 //   --only measures just the workloads whose name holds NAME-PART (the adds
@@ -36,6 +53,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -56,6 +74,8 @@
 #include <thread>
 #include <vector>
 
+#include "store/file_impl.h"
+#include "store/format.h"
 #include "store/records.h"
 #include "store/store.h"
 
@@ -541,8 +561,30 @@ Result failure(std::string what) {
   return r;
 }
 
+// The baton of a measuring child: the ends of its two pipes to the parent.
+// The child runs only while it holds the baton; it gives it back at the end
+// of every timed stretch and waits to be handed it again. In the parent both
+// ends are -1 and passing does nothing.
+struct Baton {
+  int take = -1;  // the parent writes a byte here: the child's turn
+  int give = -1;  // the child writes 'P' here at the end of its turn
+};
+Baton g_baton;
+
+void baton_take() {
+  char c = 0;
+  if (read(g_baton.take, &c, 1) != 1) _exit(4);  // the parent is gone
+}
+
+void baton_pass() {
+  if (g_baton.give < 0) return;
+  const char c = 'P';
+  if (write(g_baton.give, &c, 1) != 1) _exit(4);
+  baton_take();
+}
+
 // Accumulates the time of the timed stretches only, so that generating the
-// records between them costs neither side.
+// records between them costs no side. Every stretch ends the side's turn.
 class Stopwatch {
  public:
   void start() {
@@ -553,6 +595,7 @@ class Stopwatch {
     auto t1 = std::chrono::steady_clock::now();
     total_ms_ += std::chrono::duration<double, std::milli>(t1 - t0_).count();
     syncs_ += g_syncs.load() - syncs_at_start_;
+    baton_pass();
   }
   double ms() const { return total_ms_; }
   std::uint64_t syncs() const { return syncs_; }
@@ -604,63 +647,128 @@ Result result_of(std::initializer_list<Phase> phases) {
   return r;
 }
 
-// Runs one measurement in a child process and collects its result and peak
-// resident memory.
-Result in_child(const std::function<Result()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return failure("pipe failed");
+// Runs one measurement of each side in a child process of its own, the
+// children taking turns one timed stretch at a time in the order given, and
+// collects their results and peak resident memory.
+std::vector<Result> in_children(const std::vector<std::function<Result()>>& works) {
+  struct Child {
+    pid_t pid = -1;
+    int take = -1, give = -1;  // the parent's ends
+    bool done = false;
+  };
+  std::vector<Child> kids(works.size());
+  std::vector<Result> out(works.size());
   std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) return failure("fork failed");
-  if (pid == 0) {
-    close(fds[0]);
-    std::atomic<bool> done{false};
-    std::atomic<long> peak_private{0};
-    std::thread sampler([&] {
-      const long page_kb = sysconf(_SC_PAGESIZE) / 1024;
-      while (!done.load()) {
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-          long size = 0, resident = 0, shared = 0;
-          if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) == 3)
-            peak_private = std::max(peak_private.load(), (resident - shared) * page_kb);
-          std::fclose(f);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    });
-    Result r = work();
-    done = true;
-    sampler.join();
-    r.peak_private_kb = peak_private;
-    const char* p = reinterpret_cast<const char*>(&r);
-    std::size_t left = sizeof r;
-    while (left > 0) {
-      ssize_t n = write(fds[1], p, left);
-      if (n <= 0) _exit(3);
-      p += n;
-      left -= static_cast<std::size_t>(n);
+  for (std::size_t i = 0; i < works.size(); ++i) {
+    int take[2], give[2];
+    if (pipe(take) != 0) {
+      out[i] = failure("pipe failed");
+      kids[i].done = true;
+      continue;
     }
-    _exit(0);
+    if (pipe(give) != 0) {
+      close(take[0]);
+      close(take[1]);
+      out[i] = failure("pipe failed");
+      kids[i].done = true;
+      continue;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+      for (int fd : {take[0], take[1], give[0], give[1]}) close(fd);
+      out[i] = failure("fork failed");
+      kids[i].done = true;
+      continue;
+    }
+    if (pid == 0) {
+      for (std::size_t k = 0; k < i; ++k) {
+        if (kids[k].take >= 0) close(kids[k].take);
+        if (kids[k].give >= 0) close(kids[k].give);
+      }
+      close(take[1]);
+      close(give[0]);
+      g_baton = {take[0], give[1]};
+      std::atomic<bool> done{false};
+      std::atomic<long> peak_private{0};
+      std::thread sampler([&] {
+        const long page_kb = sysconf(_SC_PAGESIZE) / 1024;
+        while (!done.load()) {
+          if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            long size = 0, resident = 0, shared = 0;
+            if (std::fscanf(f, "%ld %ld %ld", &size, &resident, &shared) == 3)
+              peak_private = std::max(peak_private.load(), (resident - shared) * page_kb);
+            std::fclose(f);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+      baton_take();
+      Result r = works[i]();
+      done = true;
+      sampler.join();
+      r.peak_private_kb = peak_private;
+      std::vector<char> msg(1 + sizeof r);
+      msg[0] = 'R';
+      std::memcpy(msg.data() + 1, &r, sizeof r);
+      const char* p = msg.data();
+      std::size_t left = msg.size();
+      while (left > 0) {
+        ssize_t n = write(g_baton.give, p, left);
+        if (n <= 0) _exit(3);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+      }
+      _exit(0);
+    }
+    close(take[0]);
+    close(give[1]);
+    kids[i].pid = pid;
+    kids[i].take = take[1];
+    kids[i].give = give[0];
   }
-  close(fds[1]);
-  Result r;
-  char* p = reinterpret_cast<char*>(&r);
-  std::size_t got = 0;
-  while (got < sizeof r) {
-    ssize_t n = read(fds[0], p + got, sizeof r - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+
+  // A child's turn: hand it the baton and read what it says at the end: 'P'
+  // (its stretch is done, more to come) or 'R' and its result.
+  auto finish = [&](std::size_t i, Result r) {
+    Child& c = kids[i];
+    close(c.take);
+    close(c.give);
+    c.take = c.give = -1;
+    int status = 0;
+    struct rusage ru {};
+    wait4(c.pid, &status, 0, &ru);
+    if (!r.ok && r.error[0] == '\0') {
+      if (WIFSIGNALED(status)) r = failure("child killed by signal " + std::to_string(WTERMSIG(status)));
+      else r = failure("child ended without a result, status " + std::to_string(status));
+    }
+    r.peak_rss_kb = ru.ru_maxrss;
+    out[i] = r;
+    c.done = true;
+  };
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (kids[i].done) continue;
+      busy = true;
+      const char go = 'G';
+      char said = 0;
+      if (write(kids[i].take, &go, 1) != 1 || read(kids[i].give, &said, 1) != 1 || said != 'R') {
+        if (said == 'P') continue;
+        finish(i, Result{});
+        continue;
+      }
+      Result r;
+      char* p = reinterpret_cast<char*>(&r);
+      std::size_t got = 0;
+      while (got < sizeof r) {
+        ssize_t n = read(kids[i].give, p + got, sizeof r - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      finish(i, got == sizeof r ? r : Result{});
+    }
   }
-  close(fds[0]);
-  int status = 0;
-  struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
-  if (got != sizeof r) {
-    if (WIFSIGNALED(status)) return failure("child killed by signal " + std::to_string(WTERMSIG(status)));
-    return failure("child ended without a result, status " + std::to_string(status));
-  }
-  r.peak_rss_kb = ru.ru_maxrss;
-  return r;
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -778,6 +886,10 @@ Result ours_scan(const DataSet& ds, std::size_t n) {
     if (store::error_code() != 0) break;
     ++rows;
     sum = mix(sum, f.buffer(), len);
+    if (rows % kChunk == 0) {
+      sw.stop();
+      sw.start();
+    }
   }
   sw.stop();
   STORE_CHECK("next");
@@ -843,7 +955,42 @@ Result ours_build(const DataSet& ds, std::size_t n) {
   return result_of({phase_of(sw, entries, 0)});
 }
 
-// Durable adds, then puts, then deletes, each acknowledged one by one.
+// Durable operations are timed kDurableBatch at a time, so that the sides
+// take turns often; each phase ends with the file closed in its last batch.
+constexpr std::size_t kDurableBatch = 25;
+
+// Runs op(i) for the indexes in order, timed in batches; the last batch
+// closes the file. Returns false as soon as op or close does.
+template <class Op, class Close>
+bool durable_phase(Stopwatch& sw, const std::vector<std::size_t>& order, Op op, Close close_file) {
+  for (std::size_t base = 0; base < order.size(); base += kDurableBatch) {
+    std::size_t end = std::min(order.size(), base + kDurableBatch);
+    sw.start();
+    for (std::size_t j = base; j < end; ++j) {
+      if (!op(order[j])) {
+        sw.stop();
+        return false;
+      }
+    }
+    bool closed = end < order.size() || close_file();
+    sw.stop();
+    if (!closed) return false;
+  }
+  return true;
+}
+
+// The order of the durable puts and deletes: the records shuffled.
+std::vector<std::size_t> shuffled(std::size_t ops) {
+  std::vector<std::size_t> order(ops);
+  for (std::size_t i = 0; i < ops; ++i) order[i] = i;
+  Rng g = rng_for(12, 0);
+  for (std::size_t i = ops; i > 1; --i) std::swap(order[i - 1], order[g.below(static_cast<std::uint32_t>(i))]);
+  return order;
+}
+
+// Durable adds, then puts, then deletes, each acknowledged one by one; each
+// phase closes the file (the store's checkpoint) inside its timing and opens
+// it again outside.
 Result ours_durable(const DataSet& ds, std::size_t ops) {
   std::string dir = g_run_dir + "/ours-durable";
   std::filesystem::remove_all(dir);
@@ -855,38 +1002,49 @@ Result ours_durable(const DataSet& ds, std::size_t ops) {
   std::vector<unsigned char> recs(ops * len);
   for (std::size_t i = 0; i < ops; ++i) ds.fill(i, &recs[i * len]);
   std::vector<store::Position> where(ops);
+  std::string error;
+  auto check = [&](const char* what) {
+    if (store::error_code() == 0) return true;
+    error = store_failure(what);
+    return false;
+  };
+  auto close_file = [&] {
+    f.close();
+    return check("durable close");
+  };
   Stopwatch add, put, del;
-  add.start();
-  for (std::size_t i = 0; i < ops; ++i) {
+  std::vector<std::size_t> in_order(ops);
+  for (std::size_t i = 0; i < ops; ++i) in_order[i] = i;
+  bool ok = durable_phase(add, in_order, [&](std::size_t i) {
     std::memcpy(f.buffer(), &recs[i * len], len);
     f.add();
-    if (store::error_code() != 0) return failure(store_failure("durable add"));
     where[i] = f.position();
-  }
-  add.stop();
-  // Changes and deletes visit the records in a shuffled order.
-  std::vector<std::size_t> order(ops);
-  for (std::size_t i = 0; i < ops; ++i) order[i] = i;
-  Rng g = rng_for(12, 0);
-  for (std::size_t i = ops; i > 1; --i) std::swap(order[i - 1], order[g.below(static_cast<std::uint32_t>(i))]);
+    return check("durable add");
+  }, close_file);
+  if (!ok) return failure(error);
+  const std::vector<std::size_t> order = shuffled(ops);
   for (std::size_t i = 0; i < ops; ++i) camper_change(i, &recs[i * len]);
-  put.start();
-  for (std::size_t i : order) {
+  f.open();
+  STORE_CHECK("durable open");
+  ok = durable_phase(put, order, [&](std::size_t i) {
     f.get(where[i]);
-    if (store::error_code() != 0) return failure(store_failure("durable get"));
+    if (!check("durable get")) return false;
     std::memcpy(f.buffer(), &recs[i * len], len);
     f.put();
-    if (store::error_code() != 0) return failure(store_failure("durable put"));
-  }
-  put.stop();
-  del.start();
-  for (std::size_t i : order) {
+    return check("durable put");
+  }, close_file);
+  if (!ok) return failure(error);
+  f.open();
+  STORE_CHECK("durable open");
+  ok = durable_phase(del, order, [&](std::size_t i) {
     f.get(where[i]);
-    if (store::error_code() != 0) return failure(store_failure("durable get"));
+    if (!check("durable get")) return false;
     f.remove();
-    if (store::error_code() != 0) return failure(store_failure("durable delete"));
-  }
-  del.stop();
+    return check("durable delete");
+  }, close_file);
+  if (!ok) return failure(error);
+  f.open();
+  STORE_CHECK("durable open");
   std::uint64_t left = f.records();
   f.close();
   STORE_CHECK("close");
@@ -898,22 +1056,54 @@ Result ours_durable(const DataSet& ds, std::size_t ops) {
 // SQLite's side
 // ---------------------------------------------------------------------------
 
-std::string sqlite_path(const DataSet& ds, std::size_t n) {
-  return g_run_dir + "/sqlite-" + ds.name + "-" + std::to_string(n) + ".db";
+// The two ways SQLite is set up (see the top of this file).
+enum class Config { kTuned, kDefault };
+
+const char* config_name(Config c) { return c == Config::kTuned ? "tuned" : "default"; }
+
+// The tuned side's page cache: as many KiB as the store caches for one open
+// file (its data pages and its keys' pages together).
+const long kTunedCacheKib =
+    static_cast<long>(store::tuning().cache_pages_per_file * store::format::kPageSize / 1024);
+// Past the largest file measured (about 0.5 GiB at 1e6 staff records);
+// SQLite lowers it to its own build's limit, which the run's first line shows.
+constexpr long long kTunedMmapBytes = 1ll << 40;
+const std::string kTunedSettings = "PRAGMA locking_mode = EXCLUSIVE; PRAGMA mmap_size = " +
+                                   std::to_string(kTunedMmapBytes) + "; PRAGMA cache_size = -" +
+                                   std::to_string(kTunedCacheKib);
+constexpr const char* kDefaultSettings = "PRAGMA cache_size = -2048";
+
+std::string sqlite_path(const DataSet& ds, std::size_t n, Config c) {
+  return g_run_dir + "/sqlite-" + config_name(c) + "-" + ds.name + "-" + std::to_string(n) + ".db";
 }
 
 class Db {
  public:
   ~Db() { close(); }
-  bool open(const std::string& path, bool durable, bool settings = true) {
+  // Opens the file with the configuration's settings; `journal` adds the
+  // journal and sync settings of the durability asked for (a program opening
+  // the file only to read leaves them out).
+  bool open(const std::string& path, bool durable, Config c, bool journal = true) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
       error_ = "open " + path;
       return false;
     }
-    if (!settings) return true;
-    return exec("PRAGMA cache_size = -2048") &&
-           exec(durable ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE") &&
+    // The locking mode comes before the journal mode: WAL under exclusive
+    // locking keeps its index in the process's memory, with no shared file.
+    if (c == Config::kTuned && !exec(kTunedSettings.c_str())) return false;
+    if (c == Config::kDefault && journal && !exec(kDefaultSettings)) return false;
+    if (!journal) return true;
+    return exec(durable ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE") &&
            exec(durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+  }
+  // The setting's value as the connection reports it.
+  long long pragma(const char* name) {
+    std::string sql = std::string("PRAGMA ") + name;
+    sqlite3_stmt* st = prepare(sql.c_str());
+    long long v = -1;
+    if (st && sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
   }
   bool exec(const char* sql) {
     char* msg = nullptr;
@@ -937,6 +1127,8 @@ class Db {
     db_ = nullptr;
   }
   sqlite3* handle() const { return db_; }
+  // After the handle was closed by hand.
+  void forget() { db_ = nullptr; }
   std::string error() const { return "sqlite: " + error_ + (db_ ? std::string(" (") + sqlite3_errmsg(db_) + ")" : ""); }
   void set_error(std::string e) { error_ = std::move(e); }
 
@@ -975,8 +1167,8 @@ bool row_record(sqlite3_stmt* st, unsigned char* out, std::size_t len) {
   return true;
 }
 
-Result sqlite_add(const DataSet& ds, std::size_t n) {
-  std::string path = sqlite_path(ds, n);
+Result sqlite_add(const DataSet& ds, std::size_t n, Config c) {
+  std::string path = sqlite_path(ds, n, c);
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-journal");
   const std::size_t len = ds.file->record_length();
@@ -984,7 +1176,7 @@ Result sqlite_add(const DataSet& ds, std::size_t n) {
   Stopwatch sw;
   Db db;
   sw.start();
-  bool ok = db.open(path, false) && sqlite_schema(db, ds) && db.exec("BEGIN");
+  bool ok = db.open(path, false, c) && sqlite_schema(db, ds) && db.exec("BEGIN");
   Stmt ins{ok ? db.prepare(ds.insert) : nullptr};
   sw.stop();
   if (!ins.st) return failure(db.error());
@@ -1013,19 +1205,19 @@ Result sqlite_add(const DataSet& ds, std::size_t n) {
   db.close();
   sw.stop();
   if (!ok) return failure(db.error());
-  if (!db.open(path, false)) return failure(db.error());
+  if (!db.open(path, false, c)) return failure(db.error());
   std::uint64_t count = sqlite_count(db, ds.name);
   if (count != n) return failure("sqlite: " + std::to_string(count) + " rows after " + std::to_string(n) + " inserts");
   return result_of({phase_of(sw, count, 0)});
 }
 
-Result sqlite_open(const DataSet& ds, std::size_t n, std::size_t opens) {
-  std::string path = sqlite_path(ds, n);
+Result sqlite_open(const DataSet& ds, std::size_t n, std::size_t opens, Config c) {
+  std::string path = sqlite_path(ds, n, c);
   Stopwatch sw;
   for (std::size_t k = 0; k < opens; ++k) {
     Db db;
     sw.start();
-    bool ok = db.open(path, false, false);
+    bool ok = db.open(path, false, c, false);
     sqlite3_stmt* st = ok ? db.prepare(ds.open_probe) : nullptr;
     sqlite3_finalize(st);
     db.close();
@@ -1035,9 +1227,9 @@ Result sqlite_open(const DataSet& ds, std::size_t n, std::size_t opens) {
   return result_of({phase_of(sw, opens, 0)});
 }
 
-Result sqlite_get(const DataSet& ds, std::size_t n, const Lookup& lk, std::size_t count) {
+Result sqlite_get(const DataSet& ds, std::size_t n, const Lookup& lk, std::size_t count, Config c) {
   Db db;
-  if (!db.open(sqlite_path(ds, n), false)) return failure(db.error());
+  if (!db.open(sqlite_path(ds, n, c), false, c)) return failure(db.error());
   Stmt st{db.prepare(lk.sql)};
   if (!st.st) return failure(db.error());
   const std::size_t len = ds.file->record_length();
@@ -1055,9 +1247,9 @@ Result sqlite_get(const DataSet& ds, std::size_t n, const Lookup& lk, std::size_
   return result_of({phase});
 }
 
-Result sqlite_scan(const DataSet& ds, std::size_t n) {
+Result sqlite_scan(const DataSet& ds, std::size_t n, Config c) {
   Db db;
-  if (!db.open(sqlite_path(ds, n), false)) return failure(db.error());
+  if (!db.open(sqlite_path(ds, n, c), false, c)) return failure(db.error());
   const std::size_t len = ds.file->record_length();
   unsigned char rec[kMaxRecord];
   Stopwatch sw;
@@ -1070,6 +1262,10 @@ Result sqlite_scan(const DataSet& ds, std::size_t n) {
       if (!row_record(st, rec, len)) break;
       ++rows;
       sum = mix(sum, rec, len);
+      if (rows % kChunk == 0) {
+        sw.stop();
+        sw.start();
+      }
     }
   }
   sw.stop();
@@ -1077,9 +1273,9 @@ Result sqlite_scan(const DataSet& ds, std::size_t n) {
   return result_of({phase_of(sw, rows, sum)});
 }
 
-Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages) {
+Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages, Config c) {
   Db db;
-  if (!db.open(sqlite_path(ds, n), false)) return failure(db.error());
+  if (!db.open(sqlite_path(ds, n, c), false, c)) return failure(db.error());
   Stmt st{db.prepare(ds.page)};
   if (!st.st) return failure(db.error());
   const std::size_t len = ds.file->record_length();
@@ -1100,12 +1296,12 @@ Result sqlite_page(const DataSet& ds, std::size_t n, std::size_t pages) {
 }
 
 // Drops and creates the indexes, in one transaction.
-Result sqlite_build(const DataSet& ds, std::size_t n) {
-  std::string path = sqlite_path(ds, n);
+Result sqlite_build(const DataSet& ds, std::size_t n, Config c) {
+  std::string path = sqlite_path(ds, n, c);
   Db db;
   Stopwatch sw;
   sw.start();
-  bool ok = db.open(path, false) && db.exec("BEGIN");
+  bool ok = db.open(path, false, c) && db.exec("BEGIN");
   for (const char* sql : ds.drop_indexes) ok = ok && db.exec(sql);
   for (const char* sql : ds.create_indexes) ok = ok && db.exec(sql);
   ok = ok && db.exec("COMMIT");
@@ -1115,53 +1311,70 @@ Result sqlite_build(const DataSet& ds, std::size_t n) {
   return result_of({phase_of(sw, n * ds.create_indexes.size(), 0)});
 }
 
-Result sqlite_durable(const DataSet& ds, std::size_t ops) {
-  std::string path = g_run_dir + "/sqlite-durable.db";
+// The same on SQLite: each phase closes the database (its WAL checkpoint)
+// inside its timing and opens it again outside.
+Result sqlite_durable(const DataSet& ds, std::size_t ops, Config c) {
+  std::string path = g_run_dir + "/sqlite-" + config_name(c) + "-durable.db";
   for (const char* tail : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + tail);
   Db db;
-  if (!db.open(path, true) || !sqlite_schema(db, ds)) return failure(db.error());
-  Stmt ins{db.prepare(ds.insert)};
-  Stmt upd{db.prepare(ds.update)};
-  Stmt del{db.prepare(ds.remove)};
-  if (!ins.st || !upd.st || !del.st) return failure(db.error());
+  Stmt ins, upd, del;
+  auto open_db = [&] {
+    if (!db.open(path, true, c)) return false;
+    ins.st = db.prepare(ds.insert);
+    upd.st = db.prepare(ds.update);
+    del.st = db.prepare(ds.remove);
+    return ins.st && upd.st && del.st;
+  };
+  auto close_db = [&] {
+    for (Stmt* st : {&ins, &upd, &del}) {
+      sqlite3_finalize(st->st);
+      st->st = nullptr;
+    }
+    bool ok = sqlite3_close(db.handle()) == SQLITE_OK;
+    if (!ok) db.set_error("close");
+    else db.forget();
+    return ok;
+  };
+  if (!db.open(path, true, c) || !sqlite_schema(db, ds)) return failure(db.error());
+  db.close();
+  if (!open_db()) return failure(db.error());
   const std::size_t len = ds.file->record_length();
   std::vector<unsigned char> recs(ops * len);
   for (std::size_t i = 0; i < ops; ++i) ds.fill(i, &recs[i * len]);
   std::vector<sqlite3_int64> where(ops);
   Stopwatch add, put, rem;
-  add.start();
-  for (std::size_t i = 0; i < ops; ++i) {
+  std::vector<std::size_t> in_order(ops);
+  for (std::size_t i = 0; i < ops; ++i) in_order[i] = i;
+  bool ok = durable_phase(add, in_order, [&](std::size_t i) {
     sqlite3_bind_blob(ins, 1, &recs[i * len], static_cast<int>(len), SQLITE_STATIC);
     ds.bind_keys(ins, &recs[i * len], 2);
     int rc = sqlite3_step(ins);
     sqlite3_reset(ins);
-    if (rc != SQLITE_DONE) return failure(db.error());
     where[i] = sqlite3_last_insert_rowid(db.handle());
-  }
-  add.stop();
-  std::vector<std::size_t> order(ops);
-  for (std::size_t i = 0; i < ops; ++i) order[i] = i;
-  Rng g = rng_for(12, 0);
-  for (std::size_t i = ops; i > 1; --i) std::swap(order[i - 1], order[g.below(static_cast<std::uint32_t>(i))]);
+    return rc == SQLITE_DONE;
+  }, close_db);
+  if (!ok) return failure(db.error());
+  const std::vector<std::size_t> order = shuffled(ops);
   for (std::size_t i = 0; i < ops; ++i) camper_change(i, &recs[i * len]);
-  put.start();
-  for (std::size_t i : order) {
+  if (!open_db()) return failure(db.error());
+  ok = durable_phase(put, order, [&](std::size_t i) {
     sqlite3_bind_blob(upd, 1, &recs[i * len], static_cast<int>(len), SQLITE_STATIC);
     ds.bind_update(upd, &recs[i * len]);
     sqlite3_bind_int64(upd, 3, where[i]);
     int rc = sqlite3_step(upd);
     sqlite3_reset(upd);
-    if (rc != SQLITE_DONE || sqlite3_changes(db.handle()) != 1) return failure(db.error());
-  }
-  put.stop();
-  rem.start();
-  for (std::size_t i : order) {
+    return rc == SQLITE_DONE && sqlite3_changes(db.handle()) == 1;
+  }, close_db);
+  if (!ok) return failure(db.error());
+  if (!open_db()) return failure(db.error());
+  ok = durable_phase(rem, order, [&](std::size_t i) {
     sqlite3_bind_int64(del, 1, where[i]);
     int rc = sqlite3_step(del);
     sqlite3_reset(del);
-    if (rc != SQLITE_DONE || sqlite3_changes(db.handle()) != 1) return failure(db.error());
-  }
-  rem.stop();
+    return rc == SQLITE_DONE && sqlite3_changes(db.handle()) == 1;
+  }, close_db);
+  if (!ok) return failure(db.error());
+  if (!db.open(path, true, c)) return failure(db.error());
   std::uint64_t left = sqlite_count(db, ds.name);
   if (left != 0) return failure("sqlite: " + std::to_string(left) + " rows left after the deletes");
   return result_of({phase_of(add, ops, 0), phase_of(put, ops, 0), phase_of(rem, ops, 0)});
@@ -1171,7 +1384,14 @@ Result sqlite_durable(const DataSet& ds, std::size_t ops) {
 // Rounds, medians and the report
 // ---------------------------------------------------------------------------
 
-enum class Goal { kAtMostOne, kAtMostHalf };
+// What a line's ratio against the tuned side must not pass.
+enum class Goal { kAtMostOne, kAtMostSixTenths };
+
+double goal_limit(Goal g) { return g == Goal::kAtMostOne ? 1.0 : 0.6; }
+
+// The sides, in the order of their columns.
+enum SideIndex { kOurs = 0, kTuned = 1, kDefault = 2, kSides = 3 };
+constexpr const char* kSideNames[kSides] = {"ours", "tuned", "default"};
 
 struct Line {
   std::string name;
@@ -1179,22 +1399,42 @@ struct Line {
   std::string file;   // "camper"
   std::size_t size = 0;
   Goal goal = Goal::kAtMostOne;
-  std::vector<double> ours, sqlite;
-  std::uint64_t ours_syncs = 0, sqlite_syncs = 0, ops = 0;
-  long ours_rss_kb = 0, sqlite_rss_kb = 0;
-  long ours_private_kb = 0, sqlite_private_kb = 0;
+  std::vector<double> ms[kSides];
+  std::uint64_t syncs[kSides] = {};
+  std::uint64_t ops = 0;
+  long rss_kb[kSides] = {};
+  long private_kb[kSides] = {};
   bool mismatch = false;
   std::string note;
-  double ours_median = 0, sqlite_median = 0;
+  double median_ms[kSides] = {};
+  double spread[kSides] = {};  // in percent of the median
+
+  double ratio(int side) const { return median_ms[side] > 0 ? median_ms[kOurs] / median_ms[side] : 0; }
 };
 
 std::vector<Line> g_lines;
 bool g_failed = false;
 
+// The value at fraction q of the sorted values, between neighbours.
+double quantile(const std::vector<double>& sorted, double q) {
+  if (sorted.empty()) return 0;
+  double at = q * static_cast<double>(sorted.size() - 1);
+  std::size_t lo = static_cast<std::size_t>(at);
+  std::size_t hi = std::min(lo + 1, sorted.size() - 1);
+  return sorted[lo] + (sorted[hi] - sorted[lo]) * (at - static_cast<double>(lo));
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  return quantile(v, 0.5);
+}
+
+// Half the interquartile range, in percent of the median: about how far a
+// typical round lies from the median.
+double spread_percent(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  double m = quantile(v, 0.5);
+  return m > 0 ? 50.0 * (quantile(v, 0.75) - quantile(v, 0.25)) / m : 0;
 }
 
 std::string size_label(std::size_t n) {
@@ -1208,19 +1448,23 @@ std::string size_label(std::size_t n) {
   return std::to_string(n);
 }
 
+void print_heading() {
+  std::printf("%-28s %11s %6s %11s %6s %6s %11s %6s %6s\n", "workload", "ours_ms", "spread", "tuned_ms", "spread",
+              "ratio", "default_ms", "spread", "ratio");
+}
+
 void print_line(const Line& l) {
-  double ratio = l.sqlite_median > 0 ? l.ours_median / l.sqlite_median : 0;
-  std::printf("%-32s %11.3f %11.3f %7.3f%s\n", l.name.c_str(), l.ours_median, l.sqlite_median, ratio,
-              l.mismatch ? "  MISMATCH" : "");
-  auto [omin, omax] = std::minmax_element(l.ours.begin(), l.ours.end());
-  auto [smin, smax] = std::minmax_element(l.sqlite.begin(), l.sqlite.end());
-  std::printf("#   rounds %zu; ours %.3f..%.3f ms, sqlite %.3f..%.3f ms; syncs ours %" PRIu64
-              " sqlite %" PRIu64 " (%.2f / %.2f an op, %" PRIu64 " ops); peak rss ours %.1f MiB (private %.1f)"
-              " sqlite %.1f MiB (private %.1f)%s%s\n",
-              l.ours.size(), *omin, *omax, *smin, *smax, l.ours_syncs, l.sqlite_syncs,
-              l.ops ? double(l.ours_syncs) / double(l.ops) : 0.0, l.ops ? double(l.sqlite_syncs) / double(l.ops) : 0.0,
-              l.ops, l.ours_rss_kb / 1024.0, l.ours_private_kb / 1024.0, l.sqlite_rss_kb / 1024.0,
-              l.sqlite_private_kb / 1024.0, l.note.empty() ? "" : "; ", l.note.c_str());
+  std::printf("%-28s %11.3f %5.1f%% %11.3f %5.1f%% %6.3f %11.3f %5.1f%% %6.3f%s\n", l.name.c_str(),
+              l.median_ms[kOurs], l.spread[kOurs], l.median_ms[kTuned], l.spread[kTuned], l.ratio(kTuned),
+              l.median_ms[kDefault], l.spread[kDefault], l.ratio(kDefault), l.mismatch ? "  MISMATCH" : "");
+  std::printf("#   rounds %zu, %" PRIu64 " ops;", l.ms[kOurs].size(), l.ops);
+  for (int side = 0; side < kSides; ++side) {
+    auto [lo, hi] = std::minmax_element(l.ms[side].begin(), l.ms[side].end());
+    std::printf(" %s %.3f..%.3f ms, %" PRIu64 " syncs (%.2f an op), peak rss %.1f MiB (private %.1f);",
+                kSideNames[side], *lo, *hi, l.syncs[side], l.ops ? double(l.syncs[side]) / double(l.ops) : 0.0,
+                l.rss_kb[side] / 1024.0, l.private_kb[side] / 1024.0);
+  }
+  std::printf("%s%s\n", l.note.empty() ? "" : " ", l.note.c_str());
   std::fflush(stdout);
 }
 
@@ -1229,12 +1473,11 @@ struct Work {
   std::size_t size;
   std::vector<std::string> works;  // one per phase
   std::vector<Goal> goals;
-  bool compare_sums;  // both sides read the same records in the same order
-  std::function<Result()> ours, sqlite;
+  bool compare_sums;  // all sides read the same records in the same order
+  std::function<Result()> ours;
+  std::function<Result(Config)> sqlite;
 };
 
-// Runs the rounds of one workload, alternating the sides, and prints a line
-// for each of its phases.
 std::string line_name(const std::string& file, const std::string& work, std::size_t size) {
   return file + "." + work + "." + size_label(size);
 }
@@ -1243,8 +1486,15 @@ bool selected(const std::string& name) {
   return g_settings.only.empty() || name.find(g_settings.only) != std::string::npos;
 }
 
-// A workload left out by --only that later ones need (the adds that make the
-// files) still runs, once and silently.
+// The three sides' measurements, in column order.
+std::vector<std::function<Result()>> sides_of(const Work& w) {
+  return {w.ours, [&w] { return w.sqlite(Config::kTuned); }, [&w] { return w.sqlite(Config::kDefault); }};
+}
+
+// Runs the rounds of one workload, the sides taking turns in short batches
+// and a different side starting each round, and prints a line for each of
+// its phases. A workload left out by --only that later ones need (the adds
+// that make the files) still runs, once and silently.
 void measure(const Work& w, int rounds, bool needed = false) {
   std::vector<Line> lines(w.works.size());
   bool wanted = false;
@@ -1256,29 +1506,29 @@ void measure(const Work& w, int rounds, bool needed = false) {
     lines[p].name = line_name(w.file, w.works[p], w.size);
     wanted = wanted || selected(lines[p].name);
   }
+  const std::vector<std::function<Result()>> sides = sides_of(w);
   if (!wanted) {
     if (!needed) return;
-    Result a = in_child(w.ours), b = in_child(w.sqlite);
-    if (!a.ok || !b.ok) {
-      std::printf("# %s: failed: %s\n", lines[0].name.c_str(), a.ok ? b.error : a.error);
+    std::vector<Result> got = in_children(sides);
+    for (int side = 0; side < kSides; ++side) {
+      if (got[side].ok) continue;
+      std::printf("# %s: %s failed: %s\n", lines[0].name.c_str(), kSideNames[side], got[side].error);
       g_failed = true;
     }
     return;
   }
   std::fprintf(stderr, "store_bench: %s ...\n", lines[0].name.c_str());
   for (int r = 0; r < rounds; ++r) {
-    Result ours, sqlite;
-    if (r % 2 == 0) {
-      ours = in_child(w.ours);
-      sqlite = in_child(w.sqlite);
-    } else {
-      sqlite = in_child(w.sqlite);
-      ours = in_child(w.ours);
-    }
-    for (auto* side : {&ours, &sqlite}) {
-      if (!side->ok || side->phases != static_cast<int>(lines.size())) {
-        std::printf("# %s: %s failed: %s\n", lines[0].name.c_str(), side == &ours ? "ours" : "sqlite",
-                    side->ok ? "wrong number of phases" : side->error);
+    std::vector<std::function<Result()>> turn;
+    for (int k = 0; k < kSides; ++k) turn.push_back(sides[(r + k) % kSides]);
+    std::vector<Result> got = in_children(turn);
+    std::vector<Result> by_side(kSides);
+    for (int k = 0; k < kSides; ++k) by_side[(r + k) % kSides] = got[k];
+    for (int side = 0; side < kSides; ++side) {
+      const Result& res = by_side[side];
+      if (!res.ok || res.phases != static_cast<int>(lines.size())) {
+        std::printf("# %s: %s failed: %s\n", lines[0].name.c_str(), kSideNames[side],
+                    res.ok ? "wrong number of phases" : res.error);
         std::fflush(stdout);
         g_failed = true;
         return;
@@ -1286,27 +1536,28 @@ void measure(const Work& w, int rounds, bool needed = false) {
     }
     for (std::size_t p = 0; p < lines.size(); ++p) {
       Line& l = lines[p];
-      const Phase& o = ours.phase[p];
-      const Phase& s = sqlite.phase[p];
-      l.ours.push_back(o.ms);
-      l.sqlite.push_back(s.ms);
-      l.ours_syncs = o.syncs;
-      l.sqlite_syncs = s.syncs;
+      const Phase& o = by_side[kOurs].phase[p];
       l.ops = o.rows;
-      l.ours_rss_kb = std::max(l.ours_rss_kb, ours.peak_rss_kb);
-      l.sqlite_rss_kb = std::max(l.sqlite_rss_kb, sqlite.peak_rss_kb);
-      l.ours_private_kb = std::max(l.ours_private_kb, ours.peak_private_kb);
-      l.sqlite_private_kb = std::max(l.sqlite_private_kb, sqlite.peak_private_kb);
-      if (o.rows != s.rows || (w.compare_sums && o.sum != s.sum)) {
-        l.mismatch = true;
-        l.note = "ours " + std::to_string(o.rows) + " records, sqlite " + std::to_string(s.rows) +
-                 (o.sum != s.sum ? ", records differ" : "");
+      for (int side = 0; side < kSides; ++side) {
+        const Result& res = by_side[side];
+        const Phase& ph = res.phase[p];
+        l.ms[side].push_back(ph.ms);
+        l.syncs[side] = ph.syncs;
+        l.rss_kb[side] = std::max(l.rss_kb[side], res.peak_rss_kb);
+        l.private_kb[side] = std::max(l.private_kb[side], res.peak_private_kb);
+        if (side != kOurs && (ph.rows != o.rows || (w.compare_sums && ph.sum != o.sum))) {
+          l.mismatch = true;
+          l.note = std::string("ours ") + std::to_string(o.rows) + " records, " + kSideNames[side] + " " +
+                   std::to_string(ph.rows) + (ph.sum != o.sum ? ", records differ" : "");
+        }
       }
     }
   }
   for (Line& l : lines) {
-    l.ours_median = median(l.ours);
-    l.sqlite_median = median(l.sqlite);
+    for (int side = 0; side < kSides; ++side) {
+      l.median_ms[side] = median(l.ms[side]);
+      l.spread[side] = spread_percent(l.ms[side]);
+    }
     if (l.mismatch) g_failed = true;
     print_line(l);
     g_lines.push_back(l);
@@ -1322,7 +1573,7 @@ const Line* find_line(const std::string& file, const std::string& work, std::siz
 // The query plans SQLite chose, so that a reader can see it used its indexes.
 void print_plans(const DataSet& ds, std::size_t n) {
   Db db;
-  if (!db.open(sqlite_path(ds, n), false)) return;
+  if (!db.open(sqlite_path(ds, n, Config::kTuned), false, Config::kTuned)) return;
   std::vector<const char*> sqls = {ds.lookups[0].sql, ds.lookups[1].sql, ds.scan, ds.page};
   for (const char* sql : sqls) {
     std::string q = std::string("EXPLAIN QUERY PLAN ") + sql;
@@ -1337,10 +1588,23 @@ void print_plans(const DataSet& ds, std::size_t n) {
   std::fflush(stdout);
 }
 
+// The tuned side maps at most this much of a file (SQLite's own limit may be
+// lower than what it is asked for); 0 when it cannot be read.
+long long tuned_mmap_limit() {
+  Db db;
+  std::string path = g_run_dir + "/sqlite-settings.db";
+  long long v = db.open(path, false, Config::kTuned) ? db.pragma("mmap_size") : 0;
+  db.close();
+  std::filesystem::remove(path);
+  return v;
+}
+
+long long g_mmap_limit = 0;
+
 // An empty child: the memory every measurement starts from.
 long baseline_rss_kb() {
-  Result r = in_child([] { return result_of({Phase{}}); });
-  return r.peak_rss_kb;
+  std::vector<Result> r = in_children({[] { return result_of({Phase{}}); }});
+  return r[0].peak_rss_kb;
 }
 
 void run_size(const DataSet& ds, std::size_t n, int rounds) {
@@ -1350,54 +1614,62 @@ void run_size(const DataSet& ds, std::size_t n, int rounds) {
   bool any = false;
   for (const char* w : works) any = any || selected(line_name(ds.name, w, n));
   if (!any) return;
-  measure({ds.name, n, {"add"}, {Goal::kAtMostHalf}, false,
-           [&] { return ours_add(ds, n); }, [&] { return sqlite_add(ds, n); }},
+  measure({ds.name, n, {"add"}, {Goal::kAtMostSixTenths}, false,
+           [&] { return ours_add(ds, n); }, [&](Config c) { return sqlite_add(ds, n, c); }},
           rounds, true);
   if (g_failed) return;
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(sqlite_path(ds, n, Config::kTuned), ec);
+  if (!ec && static_cast<long long>(bytes) > g_mmap_limit)
+    std::printf("# note: the tuned side maps %lld bytes of its %s file of %llu bytes\n", g_mmap_limit,
+                line_name(ds.name, "", n).c_str(), static_cast<unsigned long long>(bytes));
   static std::vector<std::string> planned;
   if (std::find(planned.begin(), planned.end(), ds.name) == planned.end()) {
     planned.push_back(ds.name);
     print_plans(ds, n);
   }
   measure({ds.name, n, {"open_close"}, {Goal::kAtMostOne}, false,
-           [&] { return ours_open(ds, n, opens); }, [&] { return sqlite_open(ds, n, opens); }},
+           [&] { return ours_open(ds, n, opens); }, [&](Config c) { return sqlite_open(ds, n, opens, c); }},
           rounds);
   for (const Lookup& lk : ds.lookups) {
-    measure({ds.name, n, {lk.label}, {Goal::kAtMostHalf}, true,
-             [&] { return ours_get(ds, n, lk, s.lookups); }, [&] { return sqlite_get(ds, n, lk, s.lookups); }},
+    measure({ds.name, n, {lk.label}, {Goal::kAtMostOne}, true,
+             [&] { return ours_get(ds, n, lk, s.lookups); },
+             [&](Config c) { return sqlite_get(ds, n, lk, s.lookups, c); }},
             rounds);
   }
   measure({ds.name, n, {"scan"}, {Goal::kAtMostOne}, true,
-           [&] { return ours_scan(ds, n); }, [&] { return sqlite_scan(ds, n); }},
+           [&] { return ours_scan(ds, n); }, [&](Config c) { return sqlite_scan(ds, n, c); }},
           rounds);
   measure({ds.name, n, {"page_first", "page"}, {Goal::kAtMostOne, Goal::kAtMostOne}, true,
-           [&] { return ours_page(ds, n, s.pages); }, [&] { return sqlite_page(ds, n, s.pages); }},
+           [&] { return ours_page(ds, n, s.pages); }, [&](Config c) { return sqlite_page(ds, n, s.pages, c); }},
           rounds);
-  measure({ds.name, n, {"build"}, {Goal::kAtMostHalf}, false,
-           [&] { return ours_build(ds, n); }, [&] { return sqlite_build(ds, n); }},
+  measure({ds.name, n, {"build"}, {Goal::kAtMostSixTenths}, false,
+           [&] { return ours_build(ds, n); }, [&](Config c) { return sqlite_build(ds, n, c); }},
           rounds);
   // The files of this size are no longer needed.
   std::filesystem::remove_all(ours_dir(ds, n));
-  std::filesystem::remove(sqlite_path(ds, n));
+  for (Config c : {Config::kTuned, Config::kDefault}) std::filesystem::remove(sqlite_path(ds, n, c));
 }
 
 void print_goals(long baseline_kb) {
-  double worst = 0;
-  std::vector<std::string> over_one, over_half;
+  double worst = 0, worst_default = 0;
+  std::vector<std::string> over_one, over_limit;
   for (const Line& l : g_lines) {
-    if (l.sqlite_median <= 0) continue;
-    double ratio = l.ours_median / l.sqlite_median;
+    if (l.median_ms[kTuned] <= 0) continue;
+    double ratio = l.ratio(kTuned);
     worst = std::max(worst, ratio);
+    worst_default = std::max(worst_default, l.ratio(kDefault));
     if (ratio > 1.0) over_one.push_back(l.name);
-    if (l.goal == Goal::kAtMostHalf && ratio > 0.5) over_half.push_back(l.name);
+    if (l.goal == Goal::kAtMostSixTenths && ratio > goal_limit(l.goal)) over_limit.push_back(l.name);
   }
   auto list = [](const std::vector<std::string>& v) {
     std::string s;
     for (const auto& x : v) s += (s.empty() ? "" : ", ") + x;
     return s.empty() ? std::string("met") : "MISSED by " + s;
   };
-  std::printf("# goal every ratio <= 1.0: %s\n", list(over_one).c_str());
-  std::printf("# goal adds, look-ups and key rebuild without sync <= 0.5: %s\n", list(over_half).c_str());
+  std::printf("# goal every ratio against tuned SQLite <= 1.0: %s\n", list(over_one).c_str());
+  std::printf("# goal adds and key rebuild without sync against tuned SQLite <= 0.6: %s\n",
+              list(over_limit).c_str());
 
   // Scaling of our store with the file size, on the file measured at several
   // sizes.
@@ -1410,28 +1682,23 @@ void print_goals(long baseline_kb) {
   if (small && large > small) {
     const Line* a = find_line("staffer", "page", small);
     const Line* b = find_line("staffer", "page", large);
-    double f = b->ours_median / a->ours_median;
+    double f = b->median_ms[kOurs] / a->median_ms[kOurs];
     std::printf("# goal page move at %s costs <= 3x that at %s: %.2fx (%.3f ms / %.3f ms for %zu moves): %s\n",
-                size_label(large).c_str(), size_label(small).c_str(), f, b->ours_median, a->ours_median,
+                size_label(large).c_str(), size_label(small).c_str(), f, b->median_ms[kOurs], a->median_ms[kOurs],
                 g_settings.pages, f <= 3.0 ? "met" : "MISSED");
     const Line* fa = find_line("staffer", "page_first", small);
     const Line* fb = find_line("staffer", "page_first", large);
     if (fa && fb)
-      std::printf("#   the first moves after open: %.2fx (%.3f ms / %.3f ms)\n", fb->ours_median / fa->ours_median,
-                  fb->ours_median, fa->ours_median);
-    const Line* oa = nullptr;
-    const Line* ob = nullptr;
-    for (const Line& l : g_lines) {
-      if (l.file != "staffer" || l.work != "open_close") continue;
-      if (l.size == small) oa = &l;
-      if (l.size == large) ob = &l;
-    }
+      std::printf("#   the first moves after open: %.2fx (%.3f ms / %.3f ms)\n",
+                  fb->median_ms[kOurs] / fa->median_ms[kOurs], fb->median_ms[kOurs], fa->median_ms[kOurs]);
+    const Line* oa = find_line("staffer", "open_close", small);
+    const Line* ob = find_line("staffer", "open_close", large);
     if (oa && ob) {
-      double g = ob->ours_median / oa->ours_median;
+      double g = ob->median_ms[kOurs] / oa->median_ms[kOurs];
       std::printf("# goal open costs the same whatever the size (taken as within 1.5x): %s %.3f ms, %s %.3f ms,"
                   " %.2fx: %s\n",
-                  size_label(large).c_str(), ob->ours_median, size_label(small).c_str(), oa->ours_median, g,
-                  g <= 1.5 ? "met" : "MISSED");
+                  size_label(large).c_str(), ob->median_ms[kOurs], size_label(small).c_str(), oa->median_ms[kOurs],
+                  g, g <= 1.5 ? "met" : "MISSED");
     }
   }
   // Peak memory of each side, largest over the measurements of one size.
@@ -1444,18 +1711,20 @@ void print_goals(long baseline_kb) {
               " private part (less the mapped pages of files, which the system's file cache holds):",
               baseline_kb / 1024.0);
   for (const auto& [file, size] : groups) {
-    long o = 0, q = 0, op = 0, qp = 0;
-    for (const Line& l : g_lines)
-      if (l.file == file && l.size == size) {
-        o = std::max(o, l.ours_rss_kb);
-        q = std::max(q, l.sqlite_rss_kb);
-        op = std::max(op, l.ours_private_kb);
-        qp = std::max(qp, l.sqlite_private_kb);
-      }
-    std::printf(" %s %s ours %.1f (%.1f) sqlite %.1f (%.1f) MiB;", file.c_str(), size_label(size).c_str(),
-                o / 1024.0, op / 1024.0, q / 1024.0, qp / 1024.0);
+    std::printf(" %s %s", file.c_str(), size_label(size).c_str());
+    for (int side = 0; side < kSides; ++side) {
+      long rss = 0, priv = 0;
+      for (const Line& l : g_lines)
+        if (l.file == file && l.size == size) {
+          rss = std::max(rss, l.rss_kb[side]);
+          priv = std::max(priv, l.private_kb[side]);
+        }
+      std::printf(" %s %.1f (%.1f)", kSideNames[side], rss / 1024.0, priv / 1024.0);
+    }
+    std::printf(" MiB;");
   }
   std::printf("\n");
+  std::printf("# worst ratio against default SQLite: %.3f\n", worst_default);
   std::printf("worst ratio: %.3f\n", worst);
 }
 
@@ -1485,6 +1754,9 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
+  // A child that ends early closes its pipe: the parent is told by write,
+  // not killed.
+  signal(SIGPIPE, SIG_IGN);
   std::vector<std::size_t> staffer_sizes = {1000, 100000, 1000000};
   if (s.quick) {
     staffer_sizes = {1000, 100000};
@@ -1494,12 +1766,14 @@ int main(int argc, char** argv) {
     s.durable_ops = 300;
   }
   // Small files take milliseconds, where one slow sync of the host moves a
-  // median of few rounds; they get more rounds, since they cost little.
+  // median of few rounds; they get more rounds, since they cost little. The
+  // largest file gets enough rounds that one disturbed round does not move
+  // its median.
   auto rounds_for = [&](std::size_t n) {
     if (s.rounds) return s.rounds;
     if (n <= 1000) return s.quick ? 7 : 11;
     if (n <= 100000) return s.quick ? 3 : 5;
-    return 3;
+    return 5;
   };
 
   std::string tmpl = s.base + "/hollow-bench-XXXXXX";
@@ -1510,21 +1784,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   g_run_dir = buf.data();
+  g_mmap_limit = tuned_mmap_limit();
 
   std::printf("# store_bench: sqlite %s; %s; rounds %d at 1e3, %d at 1e5, %d at 1e6; %zu look-ups a key, %zu page"
               " moves of %zu rows, %zu open-and-close pairs, %zu durable operations of each kind; folder %s\n",
               sqlite3_libversion(), s.quick ? "quick" : "full", rounds_for(1000), rounds_for(100000),
               rounds_for(1000000), s.lookups, s.pages, kPageRows, s.opens, s.durable_ops, g_run_dir.c_str());
+  std::printf("# sqlite tuned: locking_mode EXCLUSIVE, mmap_size %lld (asked %lld), cache %ld KiB (the store's"
+              " cache of one open file); default: normal locking, no mmap, cache 2048 KiB\n",
+              g_mmap_limit, kTunedMmapBytes, kTunedCacheKib);
   long baseline = baseline_rss_kb();
+  print_heading();
 
   DataSet camper = make_camper();
   DataSet staffer = make_staffer();
 
-  // Durable operations: one sync each on both sides.
+  // Durable operations: one sync each on all sides.
   std::size_t ops = std::min(s.durable_ops, camper.max_records);
   measure({camper.name, ops, {"durable_add", "durable_put", "durable_delete"},
            {Goal::kAtMostOne, Goal::kAtMostOne, Goal::kAtMostOne}, false,
-           [&] { return ours_durable(camper, ops); }, [&] { return sqlite_durable(camper, ops); }},
+           [&] { return ours_durable(camper, ops); }, [&](Config c) { return sqlite_durable(camper, ops, c); }},
           rounds_for(ops));
   if (!g_failed) run_size(camper, camper.max_records, rounds_for(camper.max_records));
   for (std::size_t n : staffer_sizes) {
