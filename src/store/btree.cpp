@@ -678,7 +678,9 @@ void KeyTree::mark_out_of_date(bool sync) {
   std::uint8_t head[kPageSize];
   encode_header(head, entry_length_, signature_, file_id_, 0, root_, height_, page_count_,
                 free_head_, entries_);
-  if (file_->write(0, head, kPageSize) == err::kOk && sync) file_->sync();
+  // A failed sync is dropped for the same reason: the key is left out of
+  // every checkpoint from now on, so it never comes back in step.
+  if (file_->write(0, head, kPageSize) == err::kOk && sync) (void)file_->sync();
 }
 
 // ---- Bulk loading ----

@@ -28,11 +28,11 @@ Outcome& outcome() {
   return o;
 }
 
-int set_outcome(int code) {
+// The code and text that error_code() and error_text() tell.
+void set_outcome(int code) {
   Outcome& o = outcome();
   o.code = code;
   o.text = code ? std::string(error_text_for(code)) : std::string();
-  return code;
 }
 
 std::string& folder() {
@@ -716,7 +716,10 @@ int FileImpl::settle(int rc) {
   if (rc == err::kOk && log_size_ > tuning().log_bound) rc = checkpoint();
   if (rc) {
     fail(rc);
-    heal();  // when it fails, the next operation tries again and tells the fault
+    // Its code is dropped on purpose: the change stands (the log holds it),
+    // and a heal that fails leaves the fault set, so that the next operation
+    // tries again and tells it.
+    (void)heal();
   }
   return err::kOk;
 }

@@ -318,7 +318,7 @@ TEST_F(StartUp, CreateOrRebuildThatFailsStopsWithItsReason) {
         const std::string path =
             store::directory() + "/CAMPER." + key.substr(key.find(':') + 1) + ".KEY";
         ASSERT_TRUE(disk.exists(path)) << path;
-        disk.remove(path);
+        ASSERT_EQ(disk.remove(path), store::err::kOk) << path;
       }
     }
     disk.fail_write(1, store::err::kDiskFull, /*sticky=*/true);
