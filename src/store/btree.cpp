@@ -15,15 +15,25 @@ namespace {
 
 constexpr std::uint32_t kMaxHeight = 32;
 
-std::uint8_t kind_of(const std::uint8_t* p) { return p[8]; }
-std::uint32_t count_of(const std::uint8_t* p) { return get16(p + 10); }
-void set_count(std::uint8_t* p, std::uint32_t n) { put16(p + 10, static_cast<std::uint16_t>(n)); }
-std::uint32_t prev_of(const std::uint8_t* p) { return get32(p + 12); }
-std::uint32_t next_of(const std::uint8_t* p) { return get32(p + 16); }
-void set_prev(std::uint8_t* p, std::uint32_t v) { put32(p + 12, v); }
-void set_next(std::uint8_t* p, std::uint32_t v) { put32(p + 16, v); }
+std::uint8_t kind_of(const std::uint8_t* p) { return p[tree_page::kKind]; }
+void set_kind(std::uint8_t* p, std::uint8_t kind) { p[tree_page::kKind] = kind; }
+std::uint32_t count_of(const std::uint8_t* p) { return get16(p + tree_page::kCount); }
+void set_count(std::uint8_t* p, std::uint32_t n) {
+  put16(p + tree_page::kCount, static_cast<std::uint16_t>(n));
+}
+std::uint32_t prev_of(const std::uint8_t* p) { return get32(p + tree_page::kPrevious); }
+std::uint32_t next_of(const std::uint8_t* p) { return get32(p + tree_page::kNext); }
+void set_prev(std::uint8_t* p, std::uint32_t v) { put32(p + tree_page::kPrevious, v); }
+void set_next(std::uint8_t* p, std::uint32_t v) { put32(p + tree_page::kNext, v); }
+void set_page_number(std::uint8_t* p, std::uint32_t page) {
+  put32(p + tree_page::kPageNumber, page);
+}
 
-void seal_page(std::uint8_t* p) { put32(p, crc32c(p + 4, kPageSize - 4)); }
+// The checksum of a page (tree or header page, both at offset 0).
+std::uint32_t page_checksum(const std::uint8_t* p) {
+  return crc32c(p + kChecksumSize, kPageSize - kChecksumSize);
+}
+void seal_page(std::uint8_t* p) { put32(p + tree_page::kChecksum, page_checksum(p)); }
 
 
 void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t signature,
@@ -31,16 +41,17 @@ void encode_header(std::uint8_t* p, std::uint32_t entry_length, std::uint32_t si
                    std::uint32_t height, std::uint32_t page_count, std::uint32_t free_head,
                    std::uint32_t entries) {
   std::memset(p, 0, kPageSize);
-  std::memcpy(p + 4, kKeyMagic, 8);
-  put32(p + 12, entry_length);
-  put32(p + 16, signature);
-  put64(p + 20, file_id);
-  put64(p + 28, generation);
-  put32(p + 36, root);
-  put32(p + 40, height);
-  put32(p + 44, page_count);
-  put32(p + 48, free_head);
-  put32(p + 52, entries);
+  std::memcpy(p + key_header::kMagic, kKeyMagic, kMagicSize);
+  put32(p + key_header::kEntryLength, entry_length);
+  put32(p + key_header::kSignature, signature);
+  put64(p + key_header::kFileId, file_id);
+  put64(p + key_header::kGeneration, generation);
+  put32(p + key_header::kRoot, root);
+  put32(p + key_header::kHeight, height);
+  put32(p + key_header::kPageCount, page_count);
+  put32(p + key_header::kFreeHead, free_head);
+  put32(p + key_header::kEntryCount, entries);
+  static_assert(key_header::kChecksum == tree_page::kChecksum);
   seal_page(p);
 }
 
@@ -126,19 +137,21 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
   if ((rc = file->read(0, head, kPageSize, got))) return rc;
   std::uint64_t size = 0;
   if ((rc = file->size(size))) return rc;
-  if (got != kPageSize || get32(head) != crc32c(head + 4, kPageSize - 4) ||
-      std::memcmp(head + 4, kKeyMagic, 8) != 0 || get32(head + 12) != entry_length ||
-      get32(head + 16) != signature)
+  if (got != kPageSize || get32(head + key_header::kChecksum) != page_checksum(head) ||
+      std::memcmp(head + key_header::kMagic, kKeyMagic, kMagicSize) != 0 ||
+      get32(head + key_header::kEntryLength) != entry_length ||
+      get32(head + key_header::kSignature) != signature)
     return err::kInvalidKeyFile;
   // A key not in step is rebuilt whatever its shape (a rebuild cut short
   // leaves one of generation 0).
-  if (get64(head + 20) != file_id || get64(head + 28) != generation ||
-      get32(head + 52) != live_count)
+  if (get64(head + key_header::kFileId) != file_id ||
+      get64(head + key_header::kGeneration) != generation ||
+      get32(head + key_header::kEntryCount) != live_count)
     return err::kKeyFileMustBeRebuilt;
-  std::uint32_t root = get32(head + 36);
-  std::uint32_t height = get32(head + 40);
-  std::uint32_t pages = get32(head + 44);
-  std::uint32_t free_head = get32(head + 48);
+  std::uint32_t root = get32(head + key_header::kRoot);
+  std::uint32_t height = get32(head + key_header::kHeight);
+  std::uint32_t pages = get32(head + key_header::kPageCount);
+  std::uint32_t free_head = get32(head + key_header::kFreeHead);
   if (pages == 0 || size != std::uint64_t{pages} * kPageSize || root >= pages ||
       free_head >= pages || height > kMaxHeight || (root == 0) != (height == 0))
     return err::kInvalidKeyFile;
@@ -150,7 +163,7 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
   signature_ = signature;
   file_id_ = file_id;
   leaf_capacity_ = (kPageSize - kPageHeader) / entry_length;
-  interior_capacity_ = (kPageSize - kPageHeader) / (entry_length + 4);
+  interior_capacity_ = (kPageSize - kPageHeader) / (kChildSize + entry_length);
   root_ = root;
   height_ = height;
   page_count_ = pages;
@@ -179,7 +192,8 @@ int KeyTree::write_pages(std::uint32_t first, std::uint8_t* const* pages, std::u
 }
 
 int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
-  if (get32(p) != crc32c(p + 4, kPageSize - 4) || get32(p + 4) != page)
+  if (get32(p + tree_page::kChecksum) != page_checksum(p) ||
+      get32(p + tree_page::kPageNumber) != page)
     return err::kInvalidKeyFile;
   std::uint8_t kind = kind_of(p);
   std::uint32_t n = count_of(p);
@@ -189,7 +203,7 @@ int KeyTree::check_page(std::uint32_t page, const std::uint8_t* p) const {
   } else if (kind == kPageInterior) {
     if (n == 0 || n > interior_capacity_) return err::kInvalidKeyFile;
     for (std::uint32_t i = 0; i < n; ++i) {
-      std::uint32_t child = get32(p + kPageHeader + i * (entry_length_ + 4));
+      std::uint32_t child = get32(p + tree_page::kEntries + i * (kChildSize + entry_length_));
       if (child == 0 || child >= page_count_) return err::kInvalidKeyFile;
     }
   } else if (kind != kPageFree) {
@@ -237,8 +251,8 @@ int KeyTree::allocate(PageRef& ref, std::uint8_t kind) {
   }
   std::uint8_t* p = ref.data();
   std::memset(p, 0, kPageSize);
-  put32(p + 4, page);
-  p[8] = kind;
+  set_page_number(p, page);
+  set_kind(p, kind);
   ref.dirty();
   return err::kOk;
 }
@@ -247,8 +261,9 @@ int KeyTree::release(std::uint32_t page) {
   PageRef ref;
   if (int rc = fetch(page, ref)) return rc;
   std::uint8_t* p = ref.data();
-  std::memset(p + 8, 0, kPageSize - 8);
-  p[8] = kPageFree;
+  // Its page number stays; all after it is cleared.
+  std::memset(p + tree_page::kKind, 0, kPageSize - tree_page::kKind);
+  set_kind(p, kPageFree);
   set_next(p, free_head_);
   ref.dirty();
   free_head_ = page;
@@ -271,8 +286,8 @@ int KeyTree::leaf_search(const std::uint8_t* page, const std::uint8_t* probe) co
 // The cell whose child holds probe: the last with a bound not above it, the
 // first cell when every bound is above.
 int KeyTree::child_search(const std::uint8_t* page, const std::uint8_t* probe) const {
-  std::uint32_t cell = entry_length_ + 4;
-  const std::uint8_t* base = page + kPageHeader + 4;
+  std::uint32_t cell = kChildSize + entry_length_;
+  const std::uint8_t* base = page + kPageHeader + kChildSize;
   int lo = 1, hi = static_cast<int>(count_of(page));
   while (lo < hi) {
     int mid = (lo + hi) / 2;
@@ -302,7 +317,7 @@ struct KeyTree::Path {
 
 int KeyTree::descend(const std::uint8_t* probe, PageRef& leaf, std::uint32_t& leaf_page,
                      Path* path) {
-  const std::uint32_t cell = entry_length_ + 4;
+  const std::uint32_t cell = kChildSize + entry_length_;
   std::uint32_t page = root_;
   for (std::uint32_t level = height_; level > 1; --level) {
     if (int rc = fetch(page, leaf)) return rc;
@@ -355,7 +370,7 @@ int KeyTree::end_entry(bool at_last, Iter& it) {
     if (int rc = fetch(page, ref)) return rc;
     if (kind_of(ref.data()) != kPageInterior) return err::kInvalidKeyFile;
     const std::uint32_t cell = at_last ? count_of(ref.data()) - 1 : 0;
-    page = get32(ref.data() + kPageHeader + cell * (entry_length_ + 4));
+    page = get32(ref.data() + kPageHeader + cell * (kChildSize + entry_length_));
   }
   if (int rc = fetch(page, ref)) return rc;
   std::uint32_t n = count_of(ref.data());
@@ -435,7 +450,8 @@ int KeyTree::entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& 
     return err::kInvalidKeyFile;
   std::memcpy(out, p + kPageHeader + it.index * entry_length_, entry_length_);
   const std::uint32_t there = static_cast<std::uint32_t>(it.index + ahead);
-  if (ahead > 0 && there < count) slot_ahead = get32be(p + kPageHeader + (there + 1) * entry_length_ - 4);
+  if (ahead > 0 && there < count)
+    slot_ahead = get32be(p + kPageHeader + (there + 1) * entry_length_ - kEntrySlotSize);
   return err::kOk;
 }
 
@@ -444,7 +460,7 @@ int KeyTree::entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& 
 int KeyTree::insert(const std::uint8_t* entry) {
   ++version_;
   const std::uint32_t e = entry_length_;
-  const std::uint32_t cell = e + 4;
+  const std::uint32_t cell = kChildSize + e;
   if (!root_) {
     PageRef leaf;
     if (int rc = allocate(leaf, kPageLeaf)) return rc;
@@ -519,7 +535,7 @@ int KeyTree::insert(const std::uint8_t* entry) {
       std::uint8_t* a = pp + kPageHeader + at * cell;
       std::memmove(a + cell, a, (c - at) * cell);
       put32(a, new_child);
-      std::memcpy(a + 4, bound, e);
+      std::memcpy(a + kChildSize, bound, e);
       set_count(pp, c + 1);
       par.dirty();
       return err::kOk;
@@ -527,7 +543,7 @@ int KeyTree::insert(const std::uint8_t* entry) {
     std::uint8_t cells[kPageSize + 64];
     std::memcpy(cells, pp + kPageHeader, at * cell);
     put32(cells + at * cell, new_child);
-    std::memcpy(cells + at * cell + 4, bound, e);
+    std::memcpy(cells + at * cell + kChildSize, bound, e);
     std::memcpy(cells + (at + 1) * cell, pp + kPageHeader + at * cell, (c - at) * cell);
     std::uint32_t all = c + 1;
     std::uint32_t stay = at == c ? c : all / 2;
@@ -539,7 +555,7 @@ int KeyTree::insert(const std::uint8_t* entry) {
     par.dirty();
     std::memcpy(sib.data() + kPageHeader, cells + stay * cell, (all - stay) * cell);
     set_count(sib.data(), all - stay);
-    std::memcpy(bound, cells + stay * cell + 4, e);
+    std::memcpy(bound, cells + stay * cell + kChildSize, e);
     new_child = sib.number();
     left_child = path.page[d];
   }
@@ -550,9 +566,9 @@ int KeyTree::insert(const std::uint8_t* entry) {
   if (int rc = allocate(root, kPageInterior)) return rc;
   std::uint8_t* r = root.data();
   put32(r + kPageHeader, left_child);
-  std::memset(r + kPageHeader + 4, 0, e);
+  std::memset(r + kPageHeader + kChildSize, 0, e);
   put32(r + kPageHeader + cell, new_child);
-  std::memcpy(r + kPageHeader + cell + 4, bound, e);
+  std::memcpy(r + kPageHeader + cell + kChildSize, bound, e);
   set_count(r, 2);
   root_ = root.number();
   ++height_;
@@ -562,7 +578,7 @@ int KeyTree::insert(const std::uint8_t* entry) {
 int KeyTree::erase(const std::uint8_t* entry) {
   ++version_;
   const std::uint32_t e = entry_length_;
-  const std::uint32_t cell = e + 4;
+  const std::uint32_t cell = kChildSize + e;
   if (!root_) return err::kInvalidKeyFile;
   Path path;
   std::uint32_t page = 0;
@@ -662,7 +678,9 @@ void KeyTree::mark_out_of_date(bool sync) {
   std::uint8_t head[kPageSize];
   encode_header(head, entry_length_, signature_, file_id_, 0, root_, height_, page_count_,
                 free_head_, entries_);
-  if (file_->write(0, head, kPageSize) == err::kOk && sync) file_->sync();
+  // A failed sync is dropped for the same reason: the key is left out of
+  // every checkpoint from now on, so it never comes back in step.
+  if (file_->write(0, head, kPageSize) == err::kOk && sync) (void)file_->sync();
 }
 
 // ---- Bulk loading ----
@@ -692,7 +710,7 @@ int KeyBuilder::start(Env& env, const std::string& path, std::uint32_t entry_len
 
 int KeyBuilder::write_page(Level& level) {
   std::uint8_t* p = level.page.data();
-  put32(p + 4, level.number);
+  set_page_number(p, level.number);
   set_count(p, level.count);
   seal_page(p);
   return file_->write(std::uint64_t{level.number} * kPageSize, p, kPageSize);
@@ -701,12 +719,12 @@ int KeyBuilder::write_page(Level& level) {
 int KeyBuilder::push(std::size_t index, const std::uint8_t* entry, std::uint32_t child) {
   const std::uint32_t e = entry_length_;
   const bool leaf = index == 0;
-  const std::uint32_t width = leaf ? e : e + 4;
+  const std::uint32_t width = leaf ? e : kChildSize + e;
   const std::uint32_t capacity = (kPageSize - kPageHeader) / width;
   if (index == levels_.size()) {
     auto level = std::make_unique<Level>();
     level->page.assign(kPageSize, 0);
-    level->page[8] = leaf ? kPageLeaf : kPageInterior;
+    set_kind(level->page.data(), leaf ? kPageLeaf : kPageInterior);
     level->number = next_page_++;
     level->first.assign(entry, entry + e);
     levels_.push_back(std::move(level));
@@ -721,7 +739,7 @@ int KeyBuilder::push(std::size_t index, const std::uint8_t* entry, std::uint32_t
       if (int rc = push(index + 1, lv->first.data(), old)) return rc;
     lv = levels_[index].get();
     std::fill(lv->page.begin(), lv->page.end(), 0);
-    lv->page[8] = leaf ? kPageLeaf : kPageInterior;
+    set_kind(lv->page.data(), leaf ? kPageLeaf : kPageInterior);
     if (leaf) set_prev(lv->page.data(), old);
     lv->number = fresh;
     lv->count = 0;
@@ -734,7 +752,7 @@ int KeyBuilder::push(std::size_t index, const std::uint8_t* entry, std::uint32_t
     std::memcpy(at, entry, e);
   } else {
     put32(at, child);
-    std::memcpy(at + 4, entry, e);
+    std::memcpy(at + kChildSize, entry, e);
   }
   ++lv->count;
   return err::kOk;

@@ -36,14 +36,14 @@ class KeyTree : private PageCache::Owner {
   // err::kKeyFileMustBeRebuilt when it is missing or not in step with the
   // data file (other file id or generation, other entry count),
   // err::kInvalidKeyFile when it is not a readable key file of this key.
-  int open(Env& env, const std::string& path, std::uint32_t entry_length,
-           std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
-           std::uint32_t live_count, std::size_t cache_pages);
+  [[nodiscard]] int open(Env& env, const std::string& path, std::uint32_t entry_length,
+                         std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                         std::uint32_t live_count, std::size_t cache_pages);
   // The same, its pages kept in a cache shared with other parts of the
   // file; the cache must outlive the tree's use of it (until close()).
-  int open(Env& env, const std::string& path, std::uint32_t entry_length,
-           std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
-           std::uint32_t live_count, PageCache& cache);
+  [[nodiscard]] int open(Env& env, const std::string& path, std::uint32_t entry_length,
+                         std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                         std::uint32_t live_count, PageCache& cache);
   // Drops the file and its cached pages without writing anything.
   void close();
   bool is_open() const { return file_ != nullptr; }
@@ -56,32 +56,32 @@ class KeyTree : private PageCache::Owner {
 
   // REQUIRES: the entry is absent (insert) / present (erase); otherwise the
   // key file disagrees with the data file: err::kInvalidKeyFile.
-  int insert(const std::uint8_t* entry);
-  int erase(const std::uint8_t* entry);
+  [[nodiscard]] int insert(const std::uint8_t* entry);
+  [[nodiscard]] int erase(const std::uint8_t* entry);
 
   // First entry not below probe (entry_length bytes); an invalid Iter when
   // there is none.
-  int lower_bound(const std::uint8_t* probe, Iter& it);
-  int first(Iter& it);
-  int last(Iter& it);
+  [[nodiscard]] int lower_bound(const std::uint8_t* probe, Iter& it);
+  [[nodiscard]] int first(Iter& it);
+  [[nodiscard]] int last(Iter& it);
   // One entry on or back; invalid when there is none. prev() of an invalid
   // Iter gives the last entry.
-  int next(Iter& it);
-  int prev(Iter& it);
+  [[nodiscard]] int next(Iter& it);
+  [[nodiscard]] int prev(Iter& it);
   // Moves forward (back) over up to count entries, stopping on the last
   // (first) entry; moved tells how many were passed. REQUIRES: it.valid().
-  int advance(Iter& it, std::uint32_t count, std::uint32_t& moved);
-  int retreat(Iter& it, std::uint32_t count, std::uint32_t& moved);
+  [[nodiscard]] int advance(Iter& it, std::uint32_t count, std::uint32_t& moved);
+  [[nodiscard]] int retreat(Iter& it, std::uint32_t count, std::uint32_t& moved);
   // Copies the entry at it. REQUIRES: it.valid().
-  int entry(const Iter& it, std::uint8_t* out);
+  [[nodiscard]] int entry(const Iter& it, std::uint8_t* out);
   // The same, and the record number of the entry `ahead` places after it
   // in its leaf, 0 when the leaf ends before (no other page is read).
-  int entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& slot_ahead);
+  [[nodiscard]] int entry(const Iter& it, std::uint8_t* out, int ahead, std::uint32_t& slot_ahead);
 
   // Writes every changed page and the header stamped with the generation,
   // then syncs when asked. A key marked out of date writes nothing: it
   // stays out of date until it is rebuilt.
-  int checkpoint(std::uint64_t generation, bool sync);
+  [[nodiscard]] int checkpoint(std::uint64_t generation, bool sync);
 
   // Marks the key file out of date at once, after damage was met in it: its
   // header is stamped with generation 0 (synced when asked), so that the
@@ -93,24 +93,26 @@ class KeyTree : private PageCache::Owner {
  private:
   class PageRef;
 
-  int open_file(Env& env, const std::string& path, std::uint32_t entry_length,
-                std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
-                std::uint32_t live_count, PageCache* cache);
-  int write_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count) override;
-  int fetch(std::uint32_t page, PageRef& ref);
-  int allocate(PageRef& ref, std::uint8_t kind);
-  int release(std::uint32_t page);
-  int check_page(std::uint32_t page, const std::uint8_t* p) const;
+  [[nodiscard]] int open_file(Env& env, const std::string& path, std::uint32_t entry_length,
+                              std::uint32_t signature, std::uint64_t file_id,
+                              std::uint64_t generation, std::uint32_t live_count, PageCache* cache);
+  [[nodiscard]] int write_pages(std::uint32_t first, std::uint8_t* const* pages,
+                                std::uint32_t count) override;
+  [[nodiscard]] int fetch(std::uint32_t page, PageRef& ref);
+  [[nodiscard]] int allocate(PageRef& ref, std::uint8_t kind);
+  [[nodiscard]] int release(std::uint32_t page);
+  [[nodiscard]] int check_page(std::uint32_t page, const std::uint8_t* p) const;
   int leaf_search(const std::uint8_t* page, const std::uint8_t* probe) const;
   int child_search(const std::uint8_t* page, const std::uint8_t* probe) const;
-  int step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref);
-  int end_entry(bool at_last, Iter& it);
-  int step(Iter& it, bool forward);
-  int walk(Iter& it, std::uint32_t count, bool forward, std::uint32_t& moved);
+  [[nodiscard]] int step_to_leaf(std::uint32_t from, std::uint32_t to, bool forward, PageRef& ref);
+  [[nodiscard]] int end_entry(bool at_last, Iter& it);
+  [[nodiscard]] int step(Iter& it, bool forward);
+  [[nodiscard]] int walk(Iter& it, std::uint32_t count, bool forward, std::uint32_t& moved);
   struct Path;
   // Walks from the root to the leaf where `probe` belongs (its page number in
   // leaf_page), noting the way in `path` when one is given.
-  int descend(const std::uint8_t* probe, PageRef& leaf, std::uint32_t& leaf_page, Path* path);
+  [[nodiscard]] int descend(const std::uint8_t* probe, PageRef& leaf, std::uint32_t& leaf_page,
+                            Path* path);
 
   Env* env_ = nullptr;
   std::unique_ptr<EnvFile> file_;
@@ -145,12 +147,12 @@ class KeyBuilder {
   // first marked as of no generation (a key that must be rebuilt), so that
   // a program killed on the way leaves a key that open() reports as out of
   // date; the true header is written last.
-  int start(Env& env, const std::string& path, std::uint32_t entry_length,
-            std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
-            bool in_place = false);
+  [[nodiscard]] int start(Env& env, const std::string& path, std::uint32_t entry_length,
+                          std::uint32_t signature, std::uint64_t file_id, std::uint64_t generation,
+                          bool in_place = false);
   // REQUIRES: entry above the one added before.
-  int add(const std::uint8_t* entry);
-  int finish(bool sync);
+  [[nodiscard]] int add(const std::uint8_t* entry);
+  [[nodiscard]] int finish(bool sync);
 
  private:
   struct Level {
@@ -159,8 +161,8 @@ class KeyBuilder {
     std::uint32_t count = 0;
     std::vector<std::uint8_t> first;  // the lowest entry of this page
   };
-  int push(std::size_t level, const std::uint8_t* entry, std::uint32_t child);
-  int write_page(Level& level);
+  [[nodiscard]] int push(std::size_t level, const std::uint8_t* entry, std::uint32_t child);
+  [[nodiscard]] int write_page(Level& level);
 
   std::unique_ptr<EnvFile> file_;
   std::uint32_t entry_length_ = 0;

@@ -23,16 +23,17 @@ class EnvFile {
  public:
   virtual ~EnvFile() = default;
   // Reads up to n bytes at offset; got is below n only at the end of the file.
-  virtual int read(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) = 0;
+  [[nodiscard]] virtual int read(std::uint64_t offset, void* data, std::size_t n,
+                                 std::size_t& got) = 0;
   // Writes all n bytes at offset, extending the file as needed.
-  virtual int write(std::uint64_t offset, const void* data, std::size_t n) = 0;
+  [[nodiscard]] virtual int write(std::uint64_t offset, const void* data, std::size_t n) = 0;
   // Makes everything written so far durable (fdatasync).
-  virtual int sync() = 0;
-  virtual int truncate(std::uint64_t size) = 0;
-  virtual int size(std::uint64_t& size) = 0;
+  [[nodiscard]] virtual int sync() = 0;
+  [[nodiscard]] virtual int truncate(std::uint64_t size) = 0;
+  [[nodiscard]] virtual int size(std::uint64_t& size) = 0;
   // Takes an exclusive lock held until the file is closed; err::kFileLocked
   // when another open file (in this or another process) holds it.
-  virtual int lock() = 0;
+  [[nodiscard]] virtual int lock() = 0;
   // True when reads of up to a page cost a memory copy rather than a system
   // call (the file is mapped), so that caching what was read gains nothing.
   virtual bool cheap_reads() const { return false; }
@@ -52,22 +53,24 @@ class Env {
     kCreateNew, // created empty; err::kSharingViolation when it exists
   };
   virtual ~Env() = default;
-  virtual int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) = 0;
+  [[nodiscard]] virtual int open(const std::string& path, Mode mode,
+                                 std::unique_ptr<EnvFile>& file) = 0;
   // Opens a file that is written from its start onwards, a record after the
   // last, as a log is. Reads, writes and syncs keep their meaning, and what
   // was written survives the program being killed, but the file may be
   // longer than what was written, the rest zeros. The operating system's Env
   // serves such writes from a mapping of the file, one memory copy each.
-  virtual int open_log(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) {
+  [[nodiscard]] virtual int open_log(const std::string& path, Mode mode,
+                                     std::unique_ptr<EnvFile>& file) {
     return open(path, mode, file);
   }
   virtual bool exists(const std::string& path) = 0;
   // Removes a file; a missing file is not an error.
-  virtual int remove(const std::string& path) = 0;
+  [[nodiscard]] virtual int remove(const std::string& path) = 0;
   // Renames over an existing file atomically.
-  virtual int rename(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual int rename(const std::string& from, const std::string& to) = 0;
   // Makes the folder's entries (files created, renamed, removed) durable.
-  virtual int sync_dir(const std::string& dir) = 0;
+  [[nodiscard]] virtual int sync_dir(const std::string& dir) = 0;
 };
 
 // The operating system's files.
@@ -83,11 +86,12 @@ class MemoryEnv : public Env {
  public:
   MemoryEnv();
   ~MemoryEnv() override;
-  int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override;
+  [[nodiscard]] int open(const std::string& path, Mode mode,
+                         std::unique_ptr<EnvFile>& file) override;
   bool exists(const std::string& path) override;
-  int remove(const std::string& path) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int sync_dir(const std::string& dir) override;
+  [[nodiscard]] int remove(const std::string& path) override;
+  [[nodiscard]] int rename(const std::string& from, const std::string& to) override;
+  [[nodiscard]] int sync_dir(const std::string& dir) override;
 
   // The current bytes of a file (empty when missing), and replacing them,
   // for tests that damage files.
@@ -100,8 +104,8 @@ class MemoryEnv : public Env {
  protected:
   // Hooks for the fault-injecting Env: called before each write and sync;
   // a non-zero result fails the operation with nothing written.
-  virtual int before_write() { return 0; }
-  virtual int before_sync() { return 0; }
+  [[nodiscard]] virtual int before_write() { return 0; }
+  [[nodiscard]] virtual int before_sync() { return 0; }
 
   // Shared with the open files, which may outlive the Env.
   std::shared_ptr<State> state_;
@@ -132,8 +136,8 @@ class FaultEnv : public MemoryEnv {
   void crash(Crash mode, std::uint64_t seed = 1);
 
  protected:
-  int before_write() override;
-  int before_sync() override;
+  [[nodiscard]] int before_write() override;
+  [[nodiscard]] int before_sync() override;
 
  private:
   struct Rule {
@@ -142,7 +146,7 @@ class FaultEnv : public MemoryEnv {
     bool sticky = false;
     bool fired = false;
   };
-  static int apply(Rule& rule);
+  [[nodiscard]] static int apply(Rule& rule);
   Rule write_rule_;
   Rule sync_rule_;
   std::uint64_t writes_ = 0;

@@ -55,7 +55,8 @@ class MemoryFile : public EnvFile {
     if (inode_->lock_holder == this) inode_->lock_holder = nullptr;
   }
 
-  int read(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) override {
+  [[nodiscard]] int read(std::uint64_t offset, void* data, std::size_t n,
+                         std::size_t& got) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     got = 0;
     if (!alive()) return err::kReadFault;
@@ -66,7 +67,7 @@ class MemoryFile : public EnvFile {
     return err::kOk;
   }
 
-  int write(std::uint64_t offset, const void* data, std::size_t n) override {
+  [[nodiscard]] int write(std::uint64_t offset, const void* data, std::size_t n) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
     if (int rc = state_->owner->before_write()) return rc;
@@ -76,7 +77,7 @@ class MemoryFile : public EnvFile {
     return err::kOk;
   }
 
-  int sync() override {
+  [[nodiscard]] int sync() override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
     if (int rc = state_->owner->before_sync()) return rc;
@@ -85,7 +86,7 @@ class MemoryFile : public EnvFile {
     return err::kOk;
   }
 
-  int truncate(std::uint64_t size) override {
+  [[nodiscard]] int truncate(std::uint64_t size) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
     if (int rc = state_->owner->before_write()) return rc;
@@ -94,14 +95,14 @@ class MemoryFile : public EnvFile {
     return err::kOk;
   }
 
-  int size(std::uint64_t& size) override {
+  [[nodiscard]] int size(std::uint64_t& size) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kReadFault;
     size = inode_->data.size();
     return err::kOk;
   }
 
-  int lock() override {
+  [[nodiscard]] int lock() override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
     if (inode_->lock_holder && inode_->lock_holder != this) return err::kFileLocked;

@@ -26,7 +26,7 @@ namespace store {
 namespace {
 
 // The store's code for an errno of an open.
-int open_error(int e, const std::string& path) {
+[[nodiscard]] int open_error(int e, const std::string& path) {
   switch (e) {
     case ENOENT: {
       std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos
@@ -50,7 +50,7 @@ int open_error(int e, const std::string& path) {
   }
 }
 
-int write_error(int e) {
+[[nodiscard]] int write_error(int e) {
   switch (e) {
     case ENOSPC:
     case EDQUOT:
@@ -136,7 +136,8 @@ class PosixFile : public EnvFile {
     ::close(fd_);
   }
 
-  int read(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) override {
+  [[nodiscard]] int read(std::uint64_t offset, void* data, std::size_t n,
+                         std::size_t& got) override {
     if (n <= kMappedReadMax && mapped_reads_ && (map_ || ++small_reads_ > kReadsBeforeMapping) &&
         mapped_read(offset, data, n)) {
       got = n;
@@ -156,7 +157,7 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
-  int write(std::uint64_t offset, const void* data, std::size_t n) override {
+  [[nodiscard]] int write(std::uint64_t offset, const void* data, std::size_t n) override {
     const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < n) {
@@ -172,7 +173,7 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
-  int sync() override {
+  [[nodiscard]] int sync() override {
     while (::fdatasync(fd_) != 0) {
       if (errno == EINTR) continue;
       return write_error(errno);
@@ -180,7 +181,7 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
-  int truncate(std::uint64_t size) override {
+  [[nodiscard]] int truncate(std::uint64_t size) override {
     // Whatever the outcome, nothing past the new end is read through the
     // mapping again until the size has been asked anew.
     known_ = -1;
@@ -192,7 +193,7 @@ class PosixFile : public EnvFile {
     return err::kOk;
   }
 
-  int size(std::uint64_t& size) override {
+  [[nodiscard]] int size(std::uint64_t& size) override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) return err::kReadFault;
     size = static_cast<std::uint64_t>(st.st_size);
@@ -209,7 +210,7 @@ class PosixFile : public EnvFile {
       __builtin_prefetch(map_ + at);
   }
 
-  int lock() override {
+  [[nodiscard]] int lock() override {
     // flock belongs to the open file description: closing some other
     // descriptor of the same file does not drop it, as a classic fcntl lock
     // would be.
@@ -335,7 +336,7 @@ class PosixLogFile : public PosixFile {
   PosixLogFile(int fd, bool mappable) : PosixFile(fd, false), mappable_(mappable) {}
   ~PosixLogFile() override { unmap(); }
 
-  int write(std::uint64_t offset, const void* data, std::size_t n) override {
+  [[nodiscard]] int write(std::uint64_t offset, const void* data, std::size_t n) override {
     if (n == 0) return err::kOk;
     if (mappable_ && offset + n > mapped_)
       if (int rc = grow(offset + n)) return rc;
@@ -348,12 +349,12 @@ class PosixLogFile : public PosixFile {
     return err::kOk;
   }
 
-  int sync() override {
+  [[nodiscard]] int sync() override {
     ready_end_ = 0;
     return PosixFile::sync();
   }
 
-  int truncate(std::uint64_t size) override {
+  [[nodiscard]] int truncate(std::uint64_t size) override {
     unmap();
     return PosixFile::truncate(size);
   }
@@ -391,7 +392,7 @@ class PosixLogFile : public PosixFile {
   // Maps at least `need` bytes, a MiB more at a time (so a log that reaches
   // its bound of a few MiB stays about that long); falls back to pwrite
   // (mappable_ false) when the file system cannot reserve the blocks.
-  int grow(std::uint64_t need) {
+  [[nodiscard]] int grow(std::uint64_t need) {
     std::uint64_t length = std::max(need, mapped_ + kStep);
     length = (length + kStep - 1) / kStep * kStep;
     int r;
@@ -440,14 +441,16 @@ bool reserves_blocks(int fd) {
 
 class PosixEnv : public Env {
  public:
-  int open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override {
+  [[nodiscard]] int open(const std::string& path, Mode mode,
+                         std::unique_ptr<EnvFile>& file) override {
     int fd = -1;
     if (int rc = open_fd(path, mode, fd)) return rc;
     file = std::make_unique<PosixFile>(fd, true);
     return err::kOk;
   }
 
-  int open_log(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) override {
+  [[nodiscard]] int open_log(const std::string& path, Mode mode,
+                             std::unique_ptr<EnvFile>& file) override {
     int fd = -1;
     if (int rc = open_fd(path, mode, fd)) return rc;
     file = std::make_unique<PosixLogFile>(fd, reserves_blocks(fd));
@@ -459,17 +462,17 @@ class PosixEnv : public Env {
     return ::stat(path.c_str(), &st) == 0;
   }
 
-  int remove(const std::string& path) override {
+  [[nodiscard]] int remove(const std::string& path) override {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return write_error(errno);
     return err::kOk;
   }
 
-  int rename(const std::string& from, const std::string& to) override {
+  [[nodiscard]] int rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return write_error(errno);
     return err::kOk;
   }
 
-  int sync_dir(const std::string& dir) override {
+  [[nodiscard]] int sync_dir(const std::string& dir) override {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return open_error(errno, dir);
     int rc = err::kOk;
@@ -486,7 +489,7 @@ class PosixEnv : public Env {
  private:
   // Reading leaves the access time alone where the owner may ask so: the
   // store reads its files constantly, and updating it costs each read.
-  static int open_fd(const std::string& path, Mode mode, int& fd) {
+  [[nodiscard]] static int open_fd(const std::string& path, Mode mode, int& fd) {
     int flags = O_RDWR | O_CLOEXEC | O_NOATIME;
     if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
     if (mode == Mode::kCreateNew) flags |= O_CREAT | O_EXCL;

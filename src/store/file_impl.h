@@ -54,22 +54,22 @@ class FileImpl {
     KeyTree::Iter it;           // where `bytes` is, while the version holds
   };
 
-  int open();
-  int create();
-  int build();
-  int close();
+  [[nodiscard]] int open();
+  [[nodiscard]] int create();
+  [[nodiscard]] int build();
+  [[nodiscard]] int close();
 
   void set_order(int key, bool from_buffer, Position record = 0);
-  int next();
-  int previous();
+  [[nodiscard]] int next();
+  [[nodiscard]] int previous();
   // end_of_file() (forward) and beginning_of_file().
-  int at_edge(bool forward, bool& at);
-  int skip(long count);
-  int get(int key);
-  int get(Position position);
-  int add();
-  int put();
-  int remove();
+  [[nodiscard]] int at_edge(bool forward, bool& at);
+  [[nodiscard]] int skip(long count);
+  [[nodiscard]] int get(int key);
+  [[nodiscard]] int get(Position position);
+  [[nodiscard]] int add();
+  [[nodiscard]] int put();
+  [[nodiscard]] int remove();
   void clear();
 
   bool is_open() const { return open_; }
@@ -105,15 +105,15 @@ class FileImpl {
   // and locked already. With `known` (when healing) the header is taken as
   // last synced rather than read, as what was read back after a failed sync
   // may not be on the disk, and the file is recovered from its log.
-  int open_data(bool& recovered, std::unique_ptr<EnvFile> held = nullptr,
-                const Header* known = nullptr);
-  int scan_log(LogScan& scan);
-  int replay_log(const LogScan& scan);
-  int recount(std::uint32_t expected);
-  int open_keys();
-  int rebuild_keys();
+  [[nodiscard]] int open_data(bool& recovered, std::unique_ptr<EnvFile> held = nullptr,
+                              const Header* known = nullptr);
+  [[nodiscard]] int scan_log(LogScan& scan);
+  [[nodiscard]] int replay_log(const LogScan& scan);
+  [[nodiscard]] int recount(std::uint32_t expected);
+  [[nodiscard]] int open_keys();
+  [[nodiscard]] int rebuild_keys();
   void drop_handles();
-  int finish_open(int rc);
+  [[nodiscard]] int finish_open(int rc);
 
   // Slots: slots_per_page_ to a data page, none crossing a page's end.
   std::uint32_t page_of(Position slot) const { return 1 + (slot - 1) / slots_per_page_; }
@@ -128,63 +128,67 @@ class FileImpl {
   }
   // Slots through the page cache; the direct form writes to the file at once
   // (recovery at open, before the cache holds anything).
-  int read_slot(Position slot, bool& live, std::uint8_t* record, std::uint32_t* next_free);
-  int write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free);
-  int write_slot_direct(Position slot, const std::uint8_t* record, std::uint32_t next_free);
-  int load_data_page(std::uint32_t page, int& frame);
-  int write_data_pages(std::uint32_t first, std::uint8_t* const* pages, std::uint32_t count);
+  [[nodiscard]] int read_slot(Position slot, bool& live, std::uint8_t* record,
+                              std::uint32_t* next_free);
+  [[nodiscard]] int write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free);
+  [[nodiscard]] int write_slot_direct(Position slot, const std::uint8_t* record,
+                                      std::uint32_t next_free);
+  [[nodiscard]] int load_data_page(std::uint32_t page, int& frame);
+  [[nodiscard]] int write_data_pages(std::uint32_t first, std::uint8_t* const* pages,
+                                     std::uint32_t count);
   // Hands every slot from 1 to `slots` to visit(slot, raw bytes), reading the
   // file a chunk of pages at a time; stops at the first code visit returns.
-  int each_slot(std::uint32_t slots, const std::function<int(Position, const std::uint8_t*)>& visit);
+  [[nodiscard]] int each_slot(std::uint32_t slots,
+                              const std::function<int(Position, const std::uint8_t*)>& visit);
   void encode_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free,
                    std::uint8_t* out) const;
-  int decode_slot(Position slot, const std::uint8_t* raw, bool& live, std::uint8_t* record,
-                  std::uint32_t* next_free) const;
-  int write_header(const Header& header, bool both);
+  [[nodiscard]] int decode_slot(Position slot, const std::uint8_t* raw, bool& live,
+                                std::uint8_t* record, std::uint32_t* next_free) const;
+  [[nodiscard]] int write_header(const Header& header, bool both);
 
   // Changes.
-  int writable();
+  [[nodiscard]] int writable();
   // Before every operation on an open file: heals it first when a write or
   // sync failed since; the fault while it cannot be healed.
-  int ready();
+  [[nodiscard]] int ready();
   // Reopens the file in place as a start after a crash does (its log
   // replayed, its keys rebuilt when out of step), keeping the reading
   // position and the current record; the fault when that fails.
-  int heal();
+  [[nodiscard]] int heal();
   // The end of a change whose log record is written: a fault met while the
   // slot, keys or a checkpoint follow is healed at once, and the change
   // stands either way (the log holds it).
-  int settle(int rc);
+  [[nodiscard]] int settle(int rc);
   // A key that met damage is marked out of date (the next start rebuilds
   // it); the code is passed on.
-  int key_fault(int key, int rc);
+  [[nodiscard]] int key_fault(int key, int rc);
   // The same for a key change of a committed change: the change stands, so
   // a damaged key is no failure of it.
-  int committed_key_change(int key, int rc);
+  [[nodiscard]] int committed_key_change(int key, int rc);
   // Cuts the log back to `length`, dropping a record that was not committed.
-  int cut_log(EnvFile& log, std::uint64_t length);
-  int log_append(std::uint8_t op, Position slot, const std::uint8_t* image);
-  int checkpoint();
+  [[nodiscard]] int cut_log(EnvFile& log, std::uint64_t length);
+  [[nodiscard]] int log_append(std::uint8_t op, Position slot, const std::uint8_t* image);
+  [[nodiscard]] int checkpoint();
   void fail(int code) { failed_ = code; }
   void make_entry(int key, const std::uint8_t* record, Position slot, std::uint8_t* out) const;
-  int unique_clash(int key, const std::uint8_t* entry, Position self, bool& clash);
+  [[nodiscard]] int unique_clash(int key, const std::uint8_t* entry, Position self, bool& clash);
 
   // Reading position.
-  int read_step(bool forward);  // next() and previous()
-  int skip_by(long count);
-  int get_by(int key);
-  int step_from(bool forward, KeyTree::Iter& it);
-  int slot_step_from(bool forward, Position& slot);
-  int next_live(Position after, bool forward, Position& slot);
-  int land(const KeyTree::Iter& it);
-  int read_entry_record(const KeyTree::Iter& it);
+  [[nodiscard]] int read_step(bool forward);  // next() and previous()
+  [[nodiscard]] int skip_by(long count);
+  [[nodiscard]] int get_by(int key);
+  [[nodiscard]] int step_from(bool forward, KeyTree::Iter& it);
+  [[nodiscard]] int slot_step_from(bool forward, Position& slot);
+  [[nodiscard]] int next_live(Position after, bool forward, Position& slot);
+  [[nodiscard]] int land(const KeyTree::Iter& it);
+  [[nodiscard]] int read_entry_record(const KeyTree::Iter& it);
 
   // Writes the data file's changed pages back for the page cache.
   class DataPages : public PageCache::Owner {
    public:
     explicit DataPages(FileImpl& file) : file_(file) {}
-    int write_pages(std::uint32_t first, std::uint8_t* const* pages,
-                    std::uint32_t count) override {
+    [[nodiscard]] int write_pages(std::uint32_t first, std::uint8_t* const* pages,
+                                  std::uint32_t count) override {
       return file_.write_data_pages(first, pages, count);
     }
 

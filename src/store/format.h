@@ -159,6 +159,91 @@ constexpr std::uint8_t kLogWrite = 1;
 constexpr std::uint8_t kLogFree = 2;
 constexpr char kLogMagic[8] = {'H', 'F', 'L', 'O', 'G', '0', '0', '1'};
 
+// Every header, slot, page and log record: its checksum covers what follows
+// the first kChecksumSize bytes (a slot's checksum aside, which sits in the
+// middle). Magics are kMagicSize bytes.
+constexpr std::uint32_t kChecksumSize = 4;
+constexpr std::uint32_t kMagicSize = 8;
+// An entry ends with the record's slot number; an interior cell starts with
+// the child's page number.
+constexpr std::uint32_t kEntrySlotSize = 4;
+constexpr std::uint32_t kChildSize = 4;
+
+// Offsets in a copy of the data file header.
+namespace data_header {
+constexpr std::uint32_t kChecksum = 0;
+constexpr std::uint32_t kMagic = 4;
+constexpr std::uint32_t kRecordLength = 12;
+constexpr std::uint32_t kSlotSize = 16;
+constexpr std::uint32_t kSignature = 20;
+constexpr std::uint32_t kFileId = 24;
+constexpr std::uint32_t kGeneration = 32;
+constexpr std::uint32_t kSlotCount = 40;
+constexpr std::uint32_t kLiveCount = 44;
+constexpr std::uint32_t kFreeHead = 48;
+constexpr std::uint32_t kName = 52;
+constexpr std::uint32_t kNameSize = 12;
+}  // namespace data_header
+
+// Offsets in a data slot.
+namespace data_slot {
+constexpr std::uint32_t kStatus = 0;
+constexpr std::uint32_t kNextFree = 4;
+constexpr std::uint32_t kChecksum = 8;
+constexpr std::uint32_t kRecord = 12;
+// The bytes before the checksum, covered by it.
+constexpr std::uint32_t kBeforeChecksum = kChecksum;
+static_assert(kRecord == kSlotOverhead);
+}  // namespace data_slot
+
+// Offsets in a key file's header page.
+namespace key_header {
+constexpr std::uint32_t kChecksum = 0;
+constexpr std::uint32_t kMagic = 4;
+constexpr std::uint32_t kEntryLength = 12;
+constexpr std::uint32_t kSignature = 16;
+constexpr std::uint32_t kFileId = 20;
+constexpr std::uint32_t kGeneration = 28;
+constexpr std::uint32_t kRoot = 36;
+constexpr std::uint32_t kHeight = 40;
+constexpr std::uint32_t kPageCount = 44;
+constexpr std::uint32_t kFreeHead = 48;
+constexpr std::uint32_t kEntryCount = 52;
+}  // namespace key_header
+
+// Offsets in a tree page.
+namespace tree_page {
+constexpr std::uint32_t kChecksum = 0;
+constexpr std::uint32_t kPageNumber = 4;
+constexpr std::uint32_t kKind = 8;
+constexpr std::uint32_t kCount = 10;
+constexpr std::uint32_t kPrevious = 12;  // leaf: previous leaf
+constexpr std::uint32_t kNext = 16;      // leaf: next leaf; free: next free page
+constexpr std::uint32_t kEntries = 20;
+static_assert(kEntries == kPageHeader);
+}  // namespace tree_page
+
+// Offsets in the log header.
+namespace log_header {
+constexpr std::uint32_t kChecksum = 0;
+constexpr std::uint32_t kMagic = 4;
+constexpr std::uint32_t kFileId = 12;
+constexpr std::uint32_t kGeneration = 20;
+constexpr std::uint32_t kRecordLength = 28;
+static_assert(kRecordLength + 4 == kLogHeader);
+}  // namespace log_header
+
+// Offsets in a log record.
+namespace log_record {
+constexpr std::uint32_t kChecksum = 0;
+constexpr std::uint32_t kSequence = 4;
+constexpr std::uint32_t kSlot = 8;
+constexpr std::uint32_t kOperation = 12;
+constexpr std::uint32_t kZero = 13;  // three zero bytes
+constexpr std::uint32_t kImage = 16;
+static_assert(kImage == kLogRecordHeader);
+}  // namespace log_record
+
 inline void put16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);

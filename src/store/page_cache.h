@@ -21,8 +21,9 @@ class EnvFile;
 // Writes the first `length` bytes of a run of `count` consecutive pages to
 // the file at `at`, in one write: the page itself when there is one, else the
 // pages gathered in `staging`. The owners' write_pages use it.
-int write_page_run(EnvFile& file, std::uint64_t at, std::uint8_t* const* pages,
-                   std::uint32_t count, std::size_t length, std::vector<std::uint8_t>& staging);
+[[nodiscard]] int write_page_run(EnvFile& file, std::uint64_t at, std::uint8_t* const* pages,
+                                 std::uint32_t count, std::size_t length,
+                                 std::vector<std::uint8_t>& staging);
 
 class PageCache {
  public:
@@ -33,8 +34,8 @@ class PageCache {
     // Writes back `count` changed pages with consecutive numbers from
     // `first`; pages[i] holds the bytes of page first + i (the owner may
     // seal them in place).
-    virtual int write_pages(std::uint32_t first, std::uint8_t* const* pages,
-                            std::uint32_t count) = 0;
+    [[nodiscard]] virtual int write_pages(std::uint32_t first, std::uint8_t* const* pages,
+                                          std::uint32_t count) = 0;
   };
 
   explicit PageCache(std::size_t capacity);
@@ -53,7 +54,7 @@ class PageCache {
   // below its bound, else the first unpinned page the hand finds unused
   // since its last pass, written back first when changed. The frame's bytes
   // are the caller's to fill. Fails only when a write-back fails.
-  int take(int owner, std::uint32_t page, int& frame);
+  [[nodiscard]] int take(int owner, std::uint32_t page, int& frame);
   // Forgets the page of a frame (one whose bytes could not be read).
   void forget(int frame);
 
@@ -65,7 +66,7 @@ class PageCache {
 
   // Writes back every changed page of the owner, in page order, runs of
   // consecutive pages together.
-  int flush(int owner);
+  [[nodiscard]] int flush(int owner);
 
   std::size_t capacity() const { return capacity_; }
 
@@ -89,7 +90,7 @@ class PageCache {
   void index_erase(int frame);
   void rehash(std::size_t table_size);
   int new_frame();
-  int write_back(int frame);
+  [[nodiscard]] int write_back(int frame);
 
   std::size_t capacity_;
   std::vector<Frame> frames_;

@@ -57,7 +57,7 @@ struct KeySort {
   std::uint64_t total = 0;
 };
 
-int spill(Env& env, KeySort& ks) {
+[[nodiscard]] int spill(Env& env, KeySort& ks) {
   sort_entries(ks.buffer.data(), ks.count, ks.stride);
   if (!ks.runs)
     if (int rc = env.open(ks.runs_path, Env::Mode::kCreate, ks.runs)) return rc;
@@ -78,7 +78,7 @@ struct RunReader {
   std::vector<std::uint8_t> piece;
   std::size_t at = 0, in_piece = 0;
 
-  int fill() {
+  [[nodiscard]] int fill() {
     std::size_t n = std::min(left_in_file, piece.size() / stride);
     std::size_t got = 0;
     if (int rc = file->read(next_offset, piece.data(), n * stride, got)) return rc;
@@ -91,14 +91,14 @@ struct RunReader {
   }
   bool done() const { return at == in_piece && left_in_file == 0; }
   const std::uint8_t* current() const { return piece.data() + at * stride; }
-  int advance() {
+  [[nodiscard]] int advance() {
     ++at;
     if (at == in_piece && left_in_file) return fill();
     return err::kOk;
   }
 };
 
-int load_key(Env& env, KeySort& ks, KeyBuilder& builder) {
+[[nodiscard]] int load_key(Env& env, KeySort& ks, KeyBuilder& builder) {
   if (ks.run_list.empty()) {
     sort_entries(ks.buffer.data(), ks.count, ks.stride);
     for (std::size_t i = 0; i < ks.count; ++i)
@@ -196,12 +196,14 @@ int FileImpl::rebuild_keys() {
     if (rc == err::kOk && durable_run) rc = env.rename(key_path(k, ".NEW"), key_path(k, ".KEY"));
     sorts[k].buffer = std::vector<std::uint8_t>();
     sorts[k].runs.reset();
-    if (!sorts[k].run_list.empty()) env.remove(sorts[k].runs_path);
+    // The temporary files are removed best effort: one left behind holds
+    // no data the files need, and the next rebuild creates it afresh.
+    if (!sorts[k].run_list.empty()) (void)env.remove(sorts[k].runs_path);
   }
   for (int k = 0; k < keys; ++k) {
     sorts[k].runs.reset();
-    if (!sorts[k].run_list.empty()) env.remove(sorts[k].runs_path);
-    if (rc && durable_run) env.remove(key_path(k, ".NEW"));
+    if (!sorts[k].run_list.empty()) (void)env.remove(sorts[k].runs_path);
+    if (rc && durable_run) (void)env.remove(key_path(k, ".NEW"));
   }
   if (rc == err::kOk && durable_run) rc = env.sync_dir(directory());
   return rc;

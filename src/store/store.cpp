@@ -28,11 +28,11 @@ Outcome& outcome() {
   return o;
 }
 
-int set_outcome(int code) {
+// The code and text that error_code() and error_text() tell.
+void set_outcome(int code) {
   Outcome& o = outcome();
   o.code = code;
   o.text = code ? std::string(error_text_for(code)) : std::string();
-  return code;
 }
 
 std::string& folder() {
@@ -123,22 +123,22 @@ std::string FileImpl::key_path(int key, const char* ending) const {
 void FileImpl::encode_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free,
                            std::uint8_t* out) const {
   std::memset(out, 0, slot_size_);
-  out[0] = record ? kSlotLive : kSlotFree;
-  put32(out + 4, record ? 0 : next_free);
-  if (record) std::memcpy(out + kSlotOverhead, record, def_.length);
+  out[data_slot::kStatus] = record ? kSlotLive : kSlotFree;
+  put32(out + data_slot::kNextFree, record ? 0 : next_free);
+  if (record) std::memcpy(out + data_slot::kRecord, record, def_.length);
   std::uint8_t number[4];
   put32(number, slot);
-  std::uint32_t c = crc32c(number, 4);
-  c = crc32c(out, 8, c);
-  c = crc32c(out + kSlotOverhead, def_.length, c);
-  put32(out + 8, c);
+  std::uint32_t c = crc32c(number, sizeof number);
+  c = crc32c(out, data_slot::kBeforeChecksum, c);
+  c = crc32c(out + data_slot::kRecord, def_.length, c);
+  put32(out + data_slot::kChecksum, c);
 }
 
 int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
                           std::uint8_t* record, std::uint32_t* next_free) const {
   live = false;
   if (next_free) *next_free = 0;
-  if (raw[0] == 0) {
+  if (raw[data_slot::kStatus] == 0) {
     // Never written when all zero; no slot written has status 0.
     for (std::uint32_t i = 1; i < slot_size_; ++i)
       if (raw[i]) return err::kInvalidDataFile;
@@ -146,17 +146,17 @@ int FileImpl::decode_slot(Position slot, const std::uint8_t* raw, bool& live,
   }
   std::uint8_t number[4];
   put32(number, slot);
-  std::uint32_t c = crc32c(number, 4);
-  c = crc32c(raw, 8, c);
-  c = crc32c(raw + kSlotOverhead, def_.length, c);
-  if (c != get32(raw + 8)) return err::kInvalidDataFile;
-  if (raw[0] == kSlotLive) {
+  std::uint32_t c = crc32c(number, sizeof number);
+  c = crc32c(raw, data_slot::kBeforeChecksum, c);
+  c = crc32c(raw + data_slot::kRecord, def_.length, c);
+  if (c != get32(raw + data_slot::kChecksum)) return err::kInvalidDataFile;
+  if (raw[data_slot::kStatus] == kSlotLive) {
     live = true;
-    if (record) std::memcpy(record, raw + kSlotOverhead, def_.length);
+    if (record) std::memcpy(record, raw + data_slot::kRecord, def_.length);
     return err::kOk;
   }
-  if (raw[0] != kSlotFree) return err::kInvalidDataFile;
-  if (next_free) *next_free = get32(raw + 4);
+  if (raw[data_slot::kStatus] != kSlotFree) return err::kInvalidDataFile;
+  if (next_free) *next_free = get32(raw + data_slot::kNextFree);
   return err::kOk;
 }
 
@@ -286,17 +286,19 @@ int FileImpl::each_slot(std::uint32_t slots,
 int FileImpl::write_header(const Header& h, bool both) {
   std::uint8_t copy[kHeaderCopySize];
   std::memset(copy, 0, sizeof copy);
-  std::memcpy(copy + 4, kDataMagic, 8);
-  put32(copy + 12, def_.length);
-  put32(copy + 16, slot_size_);
-  put32(copy + 20, schema::layout_signature(def_));
-  put64(copy + 24, h.file_id);
-  put64(copy + 32, h.generation);
-  put32(copy + 40, h.slot_count);
-  put32(copy + 44, h.live);
-  put32(copy + 48, h.free_head);
-  std::strncpy(reinterpret_cast<char*>(copy + 52), def_.name, 12);
-  put32(copy, crc32c(copy + 4, kHeaderCopySize - 4));
+  std::memcpy(copy + data_header::kMagic, kDataMagic, kMagicSize);
+  put32(copy + data_header::kRecordLength, def_.length);
+  put32(copy + data_header::kSlotSize, slot_size_);
+  put32(copy + data_header::kSignature, schema::layout_signature(def_));
+  put64(copy + data_header::kFileId, h.file_id);
+  put64(copy + data_header::kGeneration, h.generation);
+  put32(copy + data_header::kSlotCount, h.slot_count);
+  put32(copy + data_header::kLiveCount, h.live);
+  put32(copy + data_header::kFreeHead, h.free_head);
+  std::strncpy(reinterpret_cast<char*>(copy + data_header::kName), def_.name,
+               data_header::kNameSize);
+  put32(copy + data_header::kChecksum,
+        crc32c(copy + kChecksumSize, kHeaderCopySize - kChecksumSize));
   if (both) {
     std::uint8_t region[kDataStart];
     std::memset(region, 0, sizeof region);
@@ -352,17 +354,19 @@ int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const He
   Header copies[2];
   for (int i = 0; i < 2; ++i) {
     const std::uint8_t* c = region + i * kHeaderCopySize;
-    valid[i] = get32(c) == crc32c(c + 4, kHeaderCopySize - 4) &&
-               std::memcmp(c + 4, kDataMagic, 8) == 0;
+    valid[i] = get32(c + data_header::kChecksum) ==
+                   crc32c(c + kChecksumSize, kHeaderCopySize - kChecksumSize) &&
+               std::memcmp(c + data_header::kMagic, kDataMagic, kMagicSize) == 0;
     if (!valid[i]) continue;
-    if (get32(c + 12) != def_.length || get32(c + 16) != slot_size_ ||
-        get32(c + 20) != schema::layout_signature(def_))
+    if (get32(c + data_header::kRecordLength) != def_.length ||
+        get32(c + data_header::kSlotSize) != slot_size_ ||
+        get32(c + data_header::kSignature) != schema::layout_signature(def_))
       return err::kLayoutMismatch;
-    copies[i].file_id = get64(c + 24);
-    copies[i].generation = get64(c + 32);
-    copies[i].slot_count = get32(c + 40);
-    copies[i].live = get32(c + 44);
-    copies[i].free_head = get32(c + 48);
+    copies[i].file_id = get64(c + data_header::kFileId);
+    copies[i].generation = get64(c + data_header::kGeneration);
+    copies[i].slot_count = get32(c + data_header::kSlotCount);
+    copies[i].live = get32(c + data_header::kLiveCount);
+    copies[i].free_head = get32(c + data_header::kFreeHead);
     if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
       valid[i] = false;
   }
@@ -393,7 +397,7 @@ int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const He
     // as it is.
     int rc = each_slot(header_.slot_count, [&](Position slot, const std::uint8_t* raw) {
       if (slot < scan.touched.size() && scan.touched[slot]) return err::kOk;
-      if (raw[0] == 0) return err::kInvalidDataFile;
+      if (raw[data_slot::kStatus] == 0) return err::kInvalidDataFile;
       bool live = false;
       return decode_slot(slot, raw, live, nullptr, nullptr);
     });
@@ -435,24 +439,30 @@ int FileImpl::scan_log(LogScan& scan) {
   std::uint8_t head[kLogHeader];
   std::size_t got = 0;
   if (int rc = log_->read(0, head, kLogHeader, got)) return rc;
-  if (got < kLogHeader || get32(head) != crc32c(head + 4, kLogHeader - 4) ||
-      std::memcmp(head + 4, kLogMagic, 8) != 0 || get64(head + 12) != header_.file_id ||
-      get64(head + 20) != header_.generation)
+  if (got < kLogHeader ||
+      get32(head + log_header::kChecksum) !=
+          crc32c(head + kChecksumSize, kLogHeader - kChecksumSize) ||
+      std::memcmp(head + log_header::kMagic, kLogMagic, kMagicSize) != 0 ||
+      get64(head + log_header::kFileId) != header_.file_id ||
+      get64(head + log_header::kGeneration) != header_.generation)
     return err::kOk;  // stale or torn before any record: nothing committed
-  if (get32(head + 28) != def_.length) return err::kInvalidDataFile;
+  if (get32(head + log_header::kRecordLength) != def_.length) return err::kInvalidDataFile;
   scan.current = true;
-  scan.seed = get32(head);
+  scan.seed = get32(head + log_header::kChecksum);
   scan.high = header_.slot_count;
   std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
   std::uint64_t at = kLogHeader;
   for (std::uint32_t sequence = 1;; ++sequence, at += rec.size()) {
     if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
     if (got < rec.size()) break;
-    if (get32(rec.data()) != crc32c(rec.data() + 4, rec.size() - 4, scan.seed)) break;
-    const Position slot = get32(rec.data() + 8);
-    const std::uint8_t op = rec[12];
-    bool sound = get32(rec.data() + 4) == sequence && slot != 0 &&
-                 rec[13] == 0 && rec[14] == 0 && rec[15] == 0;
+    if (get32(rec.data() + log_record::kChecksum) !=
+        crc32c(rec.data() + kChecksumSize, rec.size() - kChecksumSize, scan.seed))
+      break;
+    const Position slot = get32(rec.data() + log_record::kSlot);
+    const std::uint8_t op = rec[log_record::kOperation];
+    bool sound = get32(rec.data() + log_record::kSequence) == sequence && slot != 0;
+    for (std::uint32_t i = log_record::kZero; i < log_record::kImage; ++i)
+      sound = sound && rec[i] == 0;
     if (op == kLogWrite) {
       // A record is written into a slot in use or free, or the one after
       // the last: the file grows a slot at a time.
@@ -481,10 +491,12 @@ int FileImpl::replay_log(const LogScan& scan) {
     std::size_t got = 0;
     if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
     if (got < rec.size()) return err::kReadFault;
-    const Position slot = get32(rec.data() + 8);
+    const Position slot = get32(rec.data() + log_record::kSlot);
     if (slot > header_.slot_count) header_.slot_count = slot;
     if (int rc = write_slot_direct(
-            slot, rec[12] == kLogWrite ? rec.data() + kLogRecordHeader : nullptr, 0))
+            slot, rec[log_record::kOperation] == kLogWrite ? rec.data() + log_record::kImage
+                                                           : nullptr,
+            0))
       return rc;
   }
   return err::kOk;
@@ -534,7 +546,8 @@ int FileImpl::open_keys() {
   int damaged = 0, stale = 0, other = 0;
   for (int k = 0; k < def_.key_count; ++k) {
     auto tree = std::make_unique<KeyTree>();
-    std::uint32_t e = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
+    std::uint32_t e =
+        static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + kEntrySlotSize);
     int rc = tree->open(env(), key_path(k, ".KEY"), e, schema::key_signature(def_, def_.keys[k]),
                         header_.file_id, header_.generation, header_.live, *cache_);
     if (rc == err::kInvalidKeyFile) damaged = damaged ? damaged : rc;
@@ -599,7 +612,8 @@ int FileImpl::create() {
   data = std::move(data_);
   for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {
     KeyBuilder b;
-    std::uint32_t el = static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + 4);
+    std::uint32_t el =
+        static_cast<std::uint32_t>(schema::key_bytes(def_, def_.keys[k]) + kEntrySlotSize);
     rc = b.start(e, key_path(k, ".KEY"), el, schema::key_signature(def_, def_.keys[k]),
                  h.file_id, h.generation);
     if (rc == err::kOk) rc = b.finish(durable());
@@ -702,7 +716,10 @@ int FileImpl::settle(int rc) {
   if (rc == err::kOk && log_size_ > tuning().log_bound) rc = checkpoint();
   if (rc) {
     fail(rc);
-    heal();  // when it fails, the next operation tries again and tells the fault
+    // Its code is dropped on purpose: the change stands (the log holds it),
+    // and a heal that fails leaves the fault set, so that the next operation
+    // tries again and tells it.
+    (void)heal();
   }
   return err::kOk;
 }
@@ -731,19 +748,19 @@ int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* ima
   b.assign((first ? kLogHeader : 0) + record, 0);
   std::uint8_t* r = b.data();
   if (first) {
-    std::memcpy(r + 4, kLogMagic, 8);
-    put64(r + 12, header_.file_id);
-    put64(r + 20, header_.generation);
-    put32(r + 28, def_.length);
-    log_seed_ = crc32c(r + 4, kLogHeader - 4);
-    put32(r, log_seed_);
+    std::memcpy(r + log_header::kMagic, kLogMagic, kMagicSize);
+    put64(r + log_header::kFileId, header_.file_id);
+    put64(r + log_header::kGeneration, header_.generation);
+    put32(r + log_header::kRecordLength, def_.length);
+    log_seed_ = crc32c(r + kChecksumSize, kLogHeader - kChecksumSize);
+    put32(r + log_header::kChecksum, log_seed_);
     r += kLogHeader;
   }
-  put32(r + 4, log_sequence_ + 1);
-  put32(r + 8, slot);
-  r[12] = op;
-  if (image) std::memcpy(r + kLogRecordHeader, image, def_.length);
-  put32(r, crc32c(r + 4, record - 4, log_seed_));
+  put32(r + log_record::kSequence, log_sequence_ + 1);
+  put32(r + log_record::kSlot, slot);
+  r[log_record::kOperation] = op;
+  if (image) std::memcpy(r + log_record::kImage, image, def_.length);
+  put32(r + log_record::kChecksum, crc32c(r + kChecksumSize, record - kChecksumSize, log_seed_));
   int rc = log_->write(log_size_, b.data(), b.size());
   // A failed sync is never tried again as if nothing happened: what it was
   // to make durable may be lost, or may be on the disk.
@@ -802,7 +819,7 @@ int FileImpl::unique_clash(int key, const std::uint8_t* entry, Position self, bo
   std::size_t kb = schema::key_bytes(def_, def_.keys[key]);
   std::uint8_t probe[schema::kMaxEntry];
   std::memcpy(probe, entry, kb);
-  std::memset(probe + kb, 0, 4);
+  std::memset(probe + kb, 0, kEntrySlotSize);
   KeyTree::Iter it;
   if (int rc = keys_[key]->lower_bound(probe, it)) return rc;
   while (it.valid()) {
@@ -981,7 +998,7 @@ int FileImpl::read_entry_record(const KeyTree::Iter& it) {
   Position ahead = 0;
   if (int rc = tree.entry(it, e, data_->cheap_reads() ? kReadAhead : 0, ahead)) return rc;
   if (ahead && ahead <= header_.slot_count) data_->prefetch(slot_offset(ahead), slot_size_);
-  Position slot = get32be(e + tree.entry_length() - 4);
+  Position slot = get32be(e + tree.entry_length() - kEntrySlotSize);
   bool live = false;
   if (int rc = read_slot(slot, live, record_.data(), nullptr)) return rc;
   if (!live) return err::kInvalidKeyFile;  // the key names a record that is not there

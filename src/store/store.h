@@ -72,7 +72,7 @@ constexpr int kSharingViolation = 64;   // "SHARING VIOLATION"
 std::string_view error_text_for(int code);
 
 // The outcome of the last store operation, whichever file it was on.
-int error_code();
+[[nodiscard]] int error_code();
 const std::string& error_text();
 
 // A record position: the slot number of a record, 1 and up, stable while the

@@ -22,6 +22,7 @@
 #include "screen/state.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -118,43 +119,23 @@ void seed_files() {
     f->create();
     ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
   }
-  auto add = [](store::File& f) {
-    f.add();
-    ASSERT_EQ(store::error_code(), 0) << f.name() << ": " << store::error_text();
-  };
+  using namespace testing_support;
   static const char* const kNames[] = {"Adams", "baker", "Cole", "Dunn", "Evans", "Adams"};
   for (int i = 0; i < 4; ++i) {
-    store::DIST.clear();
-    store::DIS.DISTRICT = kNames[i];
-    add(store::DIST);
-    store::CAMPSIT.clear();
-    store::CMP.CAMPSITE = kNames[i];
-    store::CMP.OCCUPANCY = 10 + i;
-    add(store::CAMPSIT);
-    store::POSITION.clear();
-    store::POS.POSITION = kNames[i];
-    add(store::POSITION);
-    store::SCHEDULE.clear();
-    store::SCH.SCHEDNUM = std::to_string(i + 1);
-    add(store::SCHEDULE);
+    add_district(kNames[i]);
+    add_shelter(kNames[i], 10 + i);
+    add_position(kNames[i]);
+    add_schedule(std::to_string(i + 1));
   }
   for (int i = 0; i < 25; ++i) {
-    store::PACK.clear();
-    store::PAC.PACK = 100 + i;
-    store::PAC.DISTRICT = kNames[i % 4];
-    add(store::PACK);
-    store::CAMPER.clear();
-    store::CPR.FIRST = kNames[(i + 1) % 6];
-    store::CPR.LAST = kNames[i % 6];
-    store::CPR.CAMPERNUM = i + 1;
-    store::CPR.PACK = 100 + i % 5;
-    store::CPR.SCHEDULE = std::to_string(i % 4 + 1);
-    store::CPR.CAMPSITE = kNames[i % 4];
-    add(store::CAMPER);
-    store::STAFFER.clear();
-    store::STF.FIRST = kNames[(i + 2) % 6];
-    store::STF.LAST = kNames[i % 6];
-    add(store::STAFFER);
+    add_pack(100 + i, kNames[i % 4]);
+    add_camper({.first = kNames[(i + 1) % 6],
+                .last = kNames[i % 6],
+                .number = i + 1,
+                .pack = 100 + i % 5,
+                .campsite = kNames[i % 4],
+                .schedule = std::to_string(i % 4 + 1)});
+    add_staff({.first = kNames[(i + 2) % 6], .last = kNames[i % 6]});
   }
   store::close_all();
 }

@@ -27,24 +27,11 @@ class ReportMenus : public ReportTest {
       f->create();
       ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
     }
-    store::CAMPER.clear();
-    store::CPR.FIRST = "Ann";
-    store::CPR.LAST = "Baker";
-    store::CPR.CAMPERNUM = 1;
-    store::CPR.MEDALLERGY = "Y";
-    store::CPR.DIET = "Y";
-    store::CPR.RELIGION = "Y";
-    store::CAMPER.add();
-    store::STAFFER.clear();
-    store::STF.FIRST = "Mary";
-    store::STF.LAST = "Archer";
-    store::STF.ACTIVITY = "Archery";
-    store::STAFFER.add();
-    store::GENINFO.clear();
-    store::GEN.NAMERTITLE = "Archery";
-    store::GEN.FLAG = "Y";
-    store::GENINFO.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+    ASSERT_NO_FATAL_FAILURE(add_camper({.first = "Ann", .last = "Baker", .number = 1,
+                                        .allergy = "Y", .diet = "Y", .religion = "Y"}));
+    ASSERT_NO_FATAL_FAILURE(
+        reports_test::add_staff({.first = "Mary", .last = "Archer", .activity = "Archery"}));
+    ASSERT_NO_FATAL_FAILURE(reports_test::add_activity("Archery", "Y"));
     // The keys are for the menus; the reports' keyboard checks find none.
     term.quiet_checks = 1000000;
   }

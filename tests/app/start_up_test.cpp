@@ -17,6 +17,7 @@
 #include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -130,14 +131,9 @@ TEST_F(StartUp, FirstStartCreatesTheEightFilesWithAProgressLineEach) {
 TEST_F(StartUp, MissingCamperKeysAreRebuiltFromTheRecords) {
   ASSERT_EQ(open_files(), -1);
   const char* const lasts[] = {"Smith", "adams", "Jones"};
-  for (int i = 0; i < 3; ++i) {
-    store::CAMPER.clear();
-    store::CPR.FIRST = "Al";
-    store::CPR.LAST = lasts[i];
-    store::CPR.CAMPERNUM.set(i + 1);
-    store::CAMPER.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NO_FATAL_FAILURE(
+        testing_support::add_camper({.first = "Al", .last = lasts[i], .number = i + 1}));
   store::close_all();
   int removed = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(dir_.path())) {
@@ -253,13 +249,8 @@ TEST_F(StartUp, DamagedOrForeignKeyFilesAreRebuilt) {
     testing_support::TempDir dir;
     ASSERT_EQ(open_files(), -1);
     const char* const lasts[] = {"Smith", "adams"};
-    for (int i = 0; i < 2; ++i) {
-      store::CAMPER.clear();
-      store::CPR.LAST = lasts[i];
-      store::CPR.CAMPERNUM.set(i + 1);
-      store::CAMPER.add();
-      ASSERT_EQ(store::error_code(), 0) << store::error_text();
-    }
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NO_FATAL_FAILURE(testing_support::add_camper({.last = lasts[i], .number = i + 1}));
     store::close_all();
     if (std::string(kind) == "junk") {
       std::ofstream junk(dir.file("CAMPER.ALPHA.KEY"), std::ios::binary | std::ios::trunc);
@@ -307,18 +298,14 @@ TEST_F(StartUp, CreateOrRebuildThatFailsStopsWithItsReason) {
     testing_support::TempDir dir;
     if (c.rebuild) {
       ASSERT_EQ(open_files(), -1);
-      store::CAMPER.clear();
-      store::CPR.LAST = "Smith";
-      store::CPR.CAMPERNUM.set(1);
-      store::CAMPER.add();
-      ASSERT_EQ(store::error_code(), 0) << store::error_text();
+      ASSERT_NO_FATAL_FAILURE(testing_support::add_camper({.last = "Smith", .number = 1}));
       store::close_all();
       for (int k = 0; k < store::CAMPER.key_count(); ++k) {
         const std::string key = store::CAMPER.key(k).name();  // "CPR:ALPHA"
         const std::string path =
             store::directory() + "/CAMPER." + key.substr(key.find(':') + 1) + ".KEY";
         ASSERT_TRUE(disk.exists(path)) << path;
-        disk.remove(path);
+        ASSERT_EQ(disk.remove(path), store::err::kOk) << path;
       }
     }
     disk.fail_write(1, store::err::kDiskFull, /*sticky=*/true);

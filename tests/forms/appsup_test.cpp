@@ -27,7 +27,7 @@ class AppsupTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     forms::register_procedures();
-    add_pack(100, "Pack Hundred");
+    add_pack(100, "", "Pack Hundred");
   }
 
   // A new application as APPS hands it over: cleared, numbered.
@@ -57,18 +57,6 @@ class AppsupTest : public FormTest {
     CPR.CAMPERNUM = number;
     CAMPER.get(store::CPR_REGNUM);
     return store::error_code() == 0;
-  }
-  void add_schedule(const char* number) {
-    store::SCHEDULE.clear();
-    store::SCH.SCHEDNUM = number;
-    store::SCHEDULE.add();
-    ASSERT_EQ(store::error_code(), 0);
-  }
-  void add_shelter(const char* name) {
-    store::CAMPSIT.clear();
-    store::CMP.CAMPSITE = name;
-    store::CAMPSIT.add();
-    ASSERT_EQ(store::error_code(), 0);
   }
 };
 
@@ -178,7 +166,7 @@ TEST_F(AppsupTest, PackOnFileOpensNoTableAndMovesToTheDen) {
 TEST_F(AppsupTest, PackNotOnFileIsPickedInPackLookup) {
   tables::register_procedures();
   forms::register_procedures();
-  add_pack(130, "Pack Thirty");
+  add_pack(130, "", "Pack Thirty");
   start_add();
   // PACKLOOKUP opens on 130, the first pack not below 123; Enter picks it.
   term.type("Tommy").key(key::kEnter).type("Tucker").key(key::kEnter).type("123")

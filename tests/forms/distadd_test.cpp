@@ -23,12 +23,6 @@ class DistAddTest : public FormTest {
     FormTest::SetUp();
     forms::register_procedures();
   }
-  static void add_district(const char* name) {
-    DIST.clear();
-    DIS.DISTRICT = name;
-    DIST.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
   // Reads a district by name into DIS, as the table hands it to the form.
   static bool read_district(const char* name) {
     DIST.clear();

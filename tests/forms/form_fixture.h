@@ -20,6 +20,7 @@
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
@@ -92,14 +93,12 @@ class FormTest : public ::testing::Test {
   screen::MemoryTerminal& term = session.term;
 };
 
-inline void add_pack(int pack, const char* contact = "", const char* district = "") {
-  store::PACK.clear();
-  store::PAC.PACK = pack;
-  store::PAC.CONTACTNM = contact;
-  store::PAC.DISTRICT = district;
-  store::PACK.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
+using testing_support::add_activity;
+using testing_support::add_district;
+using testing_support::add_pack;
+using testing_support::add_position;
+using testing_support::add_schedule;
+using testing_support::add_shelter;
 
 // Reads a pack by number into PAC; false when it is not on file.
 inline bool read_pack(int pack) {

@@ -66,12 +66,6 @@ class PackAddTest : public FormTest {
     ASSERT_TRUE(read_pack(pack));
     WRK.ACTION = store::action::kChange;
   }
-  static void add_district(const char* name) {
-    store::DIST.clear();
-    DIS.DISTRICT = name;
-    store::DIST.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -170,7 +164,7 @@ TEST_F(PackAddTest, ScreensOfBothFormsAndTheirDifferences) {
 // and what was typed elsewhere stays on the screen and in the buffer.
 TEST_F(PackAddTest, AddingAnExistingNumberShowsDuplicateKeyAndKeepsTheTypedValues) {
   stand_in_district_tables();
-  add_pack(100, "Old Contact");
+  add_pack(100, "", "Old Contact");
   start_add();
   term.type("5").key(key::kEnter)       // 2
       .key(key::kEnter)                 // 3: blank, no lookup
@@ -206,8 +200,8 @@ TEST_F(PackAddTest, ChangingAPackKeepsItsOwnNumberButNotAnothersNumber) {
       {"own number typed again", "100", false},
       {"another pack's number", "200", true},
   };
-  add_pack(100, "Jane Doe");
-  add_pack(200, "Bob Roe");
+  add_pack(100, "", "Jane Doe");
+  add_pack(200, "", "Bob Roe");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     stand_in_district_tables();
@@ -391,7 +385,7 @@ TEST_F(PackAddTest, EscInTheDistrictTableKeepsTheCursorOnTheDistrict) {
 
 TEST_F(PackAddTest, APackAddedWhilePickingForACamperIsPickedWithEnter) {
   real_tables();
-  add_pack(100, "Pack Hundred");
+  add_pack(100, "", "Pack Hundred");
   store::CAMPER.clear();
   store::CPR.CAMPERNUM = 7;
   WRK.ACTION = store::action::kAdd;

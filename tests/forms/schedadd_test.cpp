@@ -26,15 +26,6 @@ inline StandIn location_pick;  // LOCLOOK
 const testing_support::Legend kLegend = {{'g', 0x1A}, {'b', 0x1F}, {'y', 0x1E}, {'w', 0x4F},
                                          {'i', 0x71}, {'k', 0x0F}, {'n', 0x9E}};
 
-void add_activity(const char* name, const char* location) {
-  store::GENINFO.clear();
-  store::GEN.NAMERTITLE = name;
-  store::GEN.FLAG = "Y";
-  store::GEN.LOCATION = location;
-  store::GENINFO.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-
 // Reads the only schedule into SCH.
 bool read_only_schedule() {
   if (SCHEDULE.records() != 1) return false;
@@ -161,8 +152,8 @@ TEST_F(SchedaddTest, AScheduleWithOnlyItsNumber) {
 // and a pick replaces that period's field only. A location is known when
 // any activity has it, beside whatever activity.
 TEST_F(SchedaddTest, CtrlEnterLooksUpEveryNonBlankPeriodInOrder) {
-  add_activity("Archery", "Range");
-  add_activity("Canoeing", "Lake");
+  add_activity("Archery", "Y", "Range");
+  add_activity("Canoeing", "Y", "Lake");
   stand_in_picks();
   std::vector<std::pair<char, std::string>> asked;  // table, value in the key field
   activity_pick.body = [&asked] {
@@ -201,8 +192,8 @@ TEST_F(SchedaddTest, CtrlEnterLooksUpEveryNonBlankPeriodInOrder) {
 // only, and the form goes on from the location beside it.
 TEST_F(SchedaddTest, AnActivityNotOnFileIsPickedFromTheActivityList) {
   tables::register_procedures();
-  add_activity("Canoeing", "Lake");
-  add_activity("archery", "Range");
+  add_activity("Canoeing", "Y", "Lake");
+  add_activity("archery", "Y", "Range");
   term.type("12").key(key::kEnter).key(key::kEnter);
   term.type("zither").key(key::kEnter);  // ACTLOOK opens
   term.key(key::kDown).key(key::kEnter);  // Canoeing
@@ -230,7 +221,7 @@ TEST_F(SchedaddTest, AnActivityNotOnFileIsPickedFromTheActivityList) {
 // the cursor stays on that location, and the typed text stays.
 TEST_F(SchedaddTest, LeavingTheLocationListKeepsTheCursorOnTheLocation) {
   tables::register_procedures();
-  add_activity("Canoeing", "Lake");
+  add_activity("Canoeing", "Y", "Lake");
   term.type("12").key(key::kEnter).key(key::kEnter).key(key::kEnter);
   term.type("Moon").key(key::kEnter).key(key::kEsc);
   term.key(key::kCtrlEsc);

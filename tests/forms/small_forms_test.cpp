@@ -210,11 +210,7 @@ TEST_F(SmallFormsTest, ActivityWithEveryField) {
 // occupancy, edited in reverse too, may stay 0; a name already on file is
 // accepted.
 TEST_F(SmallFormsTest, DenShelterNameIsRequiredButNeedNotBeUnique) {
-  store::CAMPSIT.clear();
-  CMP.CAMPSITE = "Oak Lodge";
-  CMP.OCCUPANCY = 10;
-  store::CAMPSIT.add();
-  ASSERT_EQ(store::error_code(), 0);
+  ASSERT_NO_FATAL_FAILURE(add_shelter("Oak Lodge", 10));
 
   start_add(store::CAMPSIT);
   term.key(key::kEnter).type("  oak lodge").key(key::kEnter).type("12").key(key::kEnter);
@@ -245,12 +241,7 @@ TEST_F(SmallFormsTest, DenShelterNameIsRequiredButNeedNotBeUnique) {
 // Change and delete go through the same form: the change rewrites the
 // record the caller read, the delete asks for Enter.
 TEST_F(SmallFormsTest, ChangeAndDeleteTheRecordTheCallerRead) {
-  store::POSITION.clear();
-  POS.POSITION = "Cook";
-  POS.PAID = "N";
-  POS.CERTIFIED = "N";
-  store::POSITION.add();
-  ASSERT_EQ(store::error_code(), 0);
+  ASSERT_NO_FATAL_FAILURE(add_position("Cook", "N", "N"));
   store::POSITION.set_order();
   store::POSITION.next();
   WRK.ACTION = store::action::kChange;

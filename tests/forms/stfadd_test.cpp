@@ -23,25 +23,6 @@ inline StandIn activity_table;  // ACTLOOKUP
 const testing_support::Legend kLegend = {
     {'b', 0x1F}, {'y', 0x1E}, {'e', 0x0E}, {'r', 0x4E}, {'w', 0x4F}};
 
-void add_on_file_position(const char* name) {
-  store::POSITION.clear();
-  store::POS.POSITION = name;
-  store::POSITION.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-void add_on_file_activity(const char* name) {
-  store::GENINFO.clear();
-  store::GEN.NAMERTITLE = name;
-  store::GENINFO.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-void add_on_file_shelter(const char* name) {
-  store::CAMPSIT.clear();
-  store::CMP.CAMPSITE = name;
-  store::CAMPSIT.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-
 // The form's window covers screen rows 12 to 25: window row r is screen row
 // r + 11.
 constexpr int kTop = 12;
@@ -209,17 +190,17 @@ TEST_F(StfaddTest, EachLookupFieldReadsItsOwnFileAndOpensItsOwnTable) {
   };
   const Case cases[] = {
       {"position", 4, 7, 13, 15, &position_table,
-       [] { add_on_file_position("Counselor"); },
+       [] { add_position("Counselor"); },
        [] { return store::POS.POSITION.trimmed(); },
        [] { store::POS.POSITION = "Counselor"; },
        [] { return STF.POSITION.trimmed(); }, "Counselor", "cOUNSELOR", "Cook"},
       {"activity", 5, 7, 38, 20, &activity_table,
-       [] { add_on_file_activity("Archery"); },
+       [] { add_activity("Archery"); },
        [] { return store::GEN.NAMERTITLE.trimmed(); },
        [] { store::GEN.NAMERTITLE = "Archery"; },
        [] { return STF.ACTIVITY.trimmed(); }, "Archery", "ARCHERY", "Swimming"},
       {"den shelter", 6, 8, 12, 20, &shelter_table,
-       [] { add_on_file_shelter("Oak Lodge"); },
+       [] { add_shelter("Oak Lodge"); },
        [] { return store::CMP.CAMPSITE.trimmed(); },
        [] { store::CMP.CAMPSITE = "Oak Lodge"; },
        [] { return STF.CAMPSITE.trimmed(); }, "Oak Lodge", "oak lodge", "Pine"},
@@ -267,7 +248,7 @@ TEST_F(StfaddTest, EachLookupFieldReadsItsOwnFileAndOpensItsOwnTable) {
 TEST_F(StfaddTest, ActivityLookupPickOrEsc) {
   tables::register_procedures();
   forms::register_procedures();
-  for (const char* a : {"Archery", "Nature", "Swimming"}) add_on_file_activity(a);
+  for (const char* a : {"Archery", "Nature", "Swimming"}) add_activity(a);
   struct Case {
     int key;
     const char* stored;
@@ -304,7 +285,7 @@ TEST_F(StfaddTest, ActivityLookupPickOrEsc) {
 // table, and the record is rewritten in place.
 TEST_F(StfaddTest, ChangeOvertypesAndRewritesInPlace) {
   stand_in_lookups();
-  add_on_file_position("Counselor");
+  add_position("Counselor");
   start_add();
   STF.FIRST = "Pat";
   STF.LAST = "Lee";

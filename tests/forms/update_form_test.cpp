@@ -254,7 +254,7 @@ TEST_F(UpdateFormTest, LeavingWritesNothingAndKeepsTheRequest) {
 }
 
 TEST_F(UpdateFormTest, AddingAnExistingNumberShowsDuplicateKey) {
-  add_pack(123, "Old Contact");
+  add_pack(123, "", "Old Contact");
   start_add();
   PAC.CONTACTNM = "New Contact";
   term.type("123").key(key::kEnter).type("124").key(key::kCtrlEnter);
@@ -284,8 +284,8 @@ TEST_F(UpdateFormTest, ChangingKeepsOrChangesTheUniqueNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto files = fresh_files();
-    add_pack(123, "First");
-    add_pack(124, "Second");
+    add_pack(123, "", "First");
+    add_pack(124, "", "Second");
     term.reset_beeps();
     start_on(123, store::action::kChange);
     const store::Position changed = store::PACK.position();
@@ -323,8 +323,8 @@ TEST_F(UpdateFormTest, DeleteModeConfirmsWithEnterOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto files = fresh_files();
-    add_pack(123, "First");
-    add_pack(124, "Second");
+    add_pack(123, "", "First");
+    add_pack(124, "", "Second");
     term.reset_beeps();
     start_on(124, store::action::kDelete);
     for (int k : c.keys) term.key(k);
@@ -364,8 +364,8 @@ TEST_F(UpdateFormTest, EscAtAFailedWriteEndsTheProgram) {
 }
 
 TEST_F(UpdateFormTest, ChangeRewritesTheRecordTheCallerRead) {
-  add_pack(123, "First");
-  add_pack(124, "Second");
+  add_pack(123, "", "First");
+  add_pack(124, "", "Second");
   // A lookup that reads the form's own file moves its current record.
   district_table.body = [] {
     const store::PackRecord edited = PAC;

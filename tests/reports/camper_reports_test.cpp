@@ -10,8 +10,8 @@
 
 namespace {
 
-using reports_test::Camper;
 using reports_test::ReportTest;
+using reports_test::add_shelter;
 
 // Expected printer output. Each line is one printed row or one block's
 // closing bytes: CR starts every non-empty row but a block's first, LF ends

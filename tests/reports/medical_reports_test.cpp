@@ -96,20 +96,16 @@ struct MedicalCamper {
 class MedicalReports : public ReportTest {
  protected:
   void add(const MedicalCamper& c) {
-    store::CAMPER.clear();
-    store::CPR.FIRST = c.first;
-    store::CPR.LAST = c.last;
-    store::CPR.CAMPERNUM = ++next_number;
-    store::CPR.PACK = c.pack;
-    store::CPR.CAMPSITE = c.campsite;
-    store::CPR.MEDALLERGY = c.allergy.mark;
-    store::CPR.MEDALLERGY2 = c.allergy.note;
-    store::CPR.DIET = c.diet.mark;
-    store::CPR.DIET2 = c.diet.note;
-    store::CPR.RELIGION = c.religion.mark;
-    store::CPR.RELIGIONREQ = c.religion.note;
-    store::CAMPER.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+    add_camper({.first = c.first,
+                .last = c.last,
+                .pack = c.pack,
+                .campsite = c.campsite,
+                .allergy = c.allergy.mark,
+                .allergy_note = c.allergy.note,
+                .diet = c.diet.mark,
+                .diet_note = c.diet.note,
+                .religion = c.religion.mark,
+                .religion_note = c.religion.note});
   }
 
   std::string print(const char* report) {

@@ -25,6 +25,7 @@
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
@@ -70,17 +71,11 @@ inline std::string read_file(const std::filesystem::path& path) {
 inline std::int64_t fixed_today() { return store::date_number(1991, 1, 15); }
 inline std::int64_t fixed_time() { return store::time_number(13, 5); }
 
-struct Camper {
-  const char* first;
-  const char* last;
-  int pack = 0;
-  const char* campsite = "";
-  const char* paid = "";
-  int amount = 0;
-  const char* tshirt = "";
-  const char* schedule = "";
-  int number = 0;  // registration number; 0 takes the next one
-};
+using testing_support::add_activity;
+using testing_support::add_pack;
+using testing_support::add_schedule;
+using testing_support::add_shelter;
+using testing_support::add_staff;
 
 class ReportTest : public ::testing::Test {
  protected:
@@ -122,35 +117,10 @@ class ReportTest : public ::testing::Test {
 
   std::string printed() const { return read_file(printer_file); }
 
-  void add_camper(const Camper& c) {
-    store::CAMPER.clear();
-    store::CPR.FIRST = c.first;
-    store::CPR.LAST = c.last;
-    store::CPR.CAMPERNUM = c.number != 0 ? c.number : ++next_number;
-    store::CPR.PACK = c.pack;
-    store::CPR.CAMPSITE = c.campsite;
-    store::CPR.PAID1 = c.paid;
-    store::CPR.AMOUNT = c.amount;
-    store::CPR.TSHIRT = c.tshirt;
-    store::CPR.SCHEDULE = c.schedule;
-    store::CAMPER.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
-
-  void add_shelter(const char* name, int occupancy) {
-    store::CAMPSIT.clear();
-    store::CMP.CAMPSITE = name;
-    store::CMP.OCCUPANCY = occupancy;
-    store::CAMPSIT.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
-
-  void add_pack(int number, const char* district) {
-    store::PACK.clear();
-    store::PAC.PACK = number;
-    store::PAC.DISTRICT = district;
-    store::PACK.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
+  // A camper; registration number 0 takes the next one.
+  void add_camper(testing_support::CamperFields c) {
+    if (c.number == 0) c.number = ++next_number;
+    testing_support::add_camper(c);
   }
 
   // Runs a procedure that must not wait for more keys than were queued.

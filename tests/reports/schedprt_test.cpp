@@ -12,6 +12,7 @@
 namespace {
 
 using reports_test::ReportTest;
+using reports_test::add_schedule;
 
 // One printed row: texts placed at their columns, blanks between, the row
 // running to the end of its last text.
@@ -29,26 +30,10 @@ std::string pad(std::string s, std::size_t width) {
   return s;
 }
 
-struct Period {
-  int n;
-  const char* activity;
-  const char* location;
-};
+using Period = testing_support::PeriodFields;
 
 class ScheduleReport : public ReportTest {
  protected:
-  void add_schedule(const char* number, const char* note, std::initializer_list<Period> periods) {
-    store::SCHEDULE.clear();
-    store::SCH.SCHEDNUM = number;
-    store::SCH.NOTE = note;
-    for (const Period& p : periods) {
-      store::SCH.PERIOD[p.n - 1].ACT = p.activity;
-      store::SCH.PERIOD[p.n - 1].LOC = p.location;
-    }
-    store::SCHEDULE.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
-
   // The detail block of a schedule: its 19 rows, the given periods filled
   // and every other period row printed blank.
   static std::string detail(const char* number, const char* note,

@@ -14,6 +14,9 @@ namespace {
 
 using testing_support::cells;
 using reports_test::ReportTest;
+using reports_test::add_pack;
+using reports_test::add_schedule;
+using reports_test::add_shelter;
 using namespace screen::key;
 
 class Selection : public ReportTest {
@@ -27,14 +30,6 @@ class Selection : public ReportTest {
     add_camper({.first = "Bob", .last = "Young", .pack = 130, .campsite = "EAGLE"});
     add_shelter("BEAR", 5);
     add_shelter("EAGLE", 12);
-  }
-
-  void add_schedule(const char* number, const char* note) {
-    store::SCHEDULE.clear();
-    store::SCH.SCHEDNUM = number;
-    store::SCH.NOTE = note;
-    store::SCHEDULE.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
   }
 
   // The PACKREP output for one pack with one camper.

@@ -11,6 +11,8 @@
 namespace {
 
 using reports_test::ReportTest;
+using reports_test::add_activity;
+using reports_test::add_staff;
 
 // Expected printer output. Each line is one printed row or one block's
 // closing bytes: CR starts every non-empty row but a block's first, LF ends
@@ -103,23 +105,6 @@ constexpr const char* kActReps =
     "\r\f\r\r"
     ;
 
-struct Staff {
-  const char* first;
-  const char* last;
-  const char* activity;
-  const char* title;
-  const char* position;
-  const char* unit;
-  const char* campsite;
-};
-
-struct Activity {
-  const char* name;
-  const char* flag;
-  const char* counselor;
-  const char* location;
-};
-
 class StaffReports : public ReportTest {
  protected:
   void SetUp() override {
@@ -128,29 +113,6 @@ class StaffReports : public ReportTest {
       f->create();
       ASSERT_EQ(store::error_code(), 0) << f->name() << ": " << store::error_text();
     }
-  }
-
-  void add(const Staff& s) {
-    store::STAFFER.clear();
-    store::STF.FIRST = s.first;
-    store::STF.LAST = s.last;
-    store::STF.ACTIVITY = s.activity;
-    store::STF.TITLE = s.title;
-    store::STF.POSITION = s.position;
-    store::STF.UNIT = s.unit;
-    store::STF.CAMPSITE = s.campsite;
-    store::STAFFER.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
-  }
-
-  void add(const Activity& a) {
-    store::GENINFO.clear();
-    store::GEN.NAMERTITLE = a.name;
-    store::GEN.FLAG = a.flag;
-    store::GEN.COUNSELOR = a.counselor;
-    store::GEN.LOCATION = a.location;
-    store::GENINFO.add();
-    ASSERT_EQ(store::error_code(), 0) << store::error_text();
   }
 
   std::string print(const char* report) {
@@ -164,15 +126,15 @@ TEST_F(StaffReports, EachReportPrintsByteForByte) {
   // Added out of every report's order. The key takes "Archery", "ARCHERY"
   // and "archery" as one activity, by last name within it: one heading,
   // written as the first of them (Archer's) has it.
-  add(Staff{"Tom", "Zeller", "archery", "Den Chief", "Den Chief", "Troop 130", "BEAR"});
-  add(Staff{"Christophe", "Montgomery", "Swimming", "Lifeguard", "Counselor", "Pack 130", "LAKE"});
-  add(Staff{"Sam", "Baker", "ARCHERY", "Assistant", "Aide", "Troop 7", "BEAR"});
-  add(Staff{"Lee", "Cole", "", "Camp Nurse", "Health Officer", "", "FIRST AID"});
-  add(Staff{"Mary", "Archer", "Archery", "Range Master", "Counselor", "Pack 12", "EAGLE"});
-  add(Activity{"Swimming", "Y", "", "Lake"});
-  add(Activity{"nature hike", "y", "Lee Cole", "Trail"});
-  add(Activity{"Crafts", "N", "Ann Diaz", "Craft Lodge"});
-  add(Activity{"Archery", "Y", "Mary Archer", "Range"});
+  add_staff({"Tom", "Zeller", "archery", "Den Chief", "Den Chief", "Troop 130", "BEAR"});
+  add_staff({"Christophe", "Montgomery", "Swimming", "Lifeguard", "Counselor", "Pack 130", "LAKE"});
+  add_staff({"Sam", "Baker", "ARCHERY", "Assistant", "Aide", "Troop 7", "BEAR"});
+  add_staff({"Lee", "Cole", "", "Camp Nurse", "Health Officer", "", "FIRST AID"});
+  add_staff({"Mary", "Archer", "Archery", "Range Master", "Counselor", "Pack 12", "EAGLE"});
+  add_activity("Swimming", "Y", "Lake", "");
+  add_activity("nature hike", "y", "Trail", "Lee Cole");
+  add_activity("Crafts", "N", "Craft Lodge", "Ann Diaz");
+  add_activity("Archery", "Y", "Range", "Mary Archer");
   struct Case {
     const char* report;
     const char* expected;
@@ -187,8 +149,8 @@ TEST_F(StaffReports, EachReportPrintsByteForByte) {
 }
 
 TEST_F(StaffReports, AnEmptyStaffFileAndNoFlaggedActivityPrintTheFrameOnly) {
-  add(Activity{"Crafts", "N", "Ann Diaz", "Craft Lodge"});
-  add(Activity{"nature hike", "y", "Lee Cole", "Trail"});
+  add_activity("Crafts", "N", "Craft Lodge", "Ann Diaz");
+  add_activity("nature hike", "y", "Trail", "Lee Cole");
   struct Case {
     const char* report;
     const char* expected;

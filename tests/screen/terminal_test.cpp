@@ -2,140 +2,27 @@
 // keys it decodes, and that the terminal is put back on every way out.
 #include "screen/terminal.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "screen/keys.h"
+#include "support/pty.h"
 
 namespace screen {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A pseudo-terminal whose output side is read all the time, so that the back
-// end never blocks writing.
-class Pty {
- public:
-  // A pty for a child process starts reading only after the fork, so that
-  // no other thread can hold a lock the child would need.
-  enum Reading { kReadNow, kReadLater };
-  explicit Pty(int rows = 25, int cols = 80, Reading reading = kReadNow) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
-      master_ = slave_ = -1;
-      return;
-    }
-    if (reading == kReadNow) start_reading();
-  }
-  void start_reading() {
-    if (!reader_.joinable()) reader_ = std::thread([this] { read_loop(); });
-  }
-  ~Pty() {
-    close_master();
-    if (slave_ >= 0) ::close(slave_);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-
-  bool ok() const { return slave_ >= 0; }
-  int slave() const { return slave_; }
-  int master() const { return master_; }
-
-  void close_master() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-
-  std::string output() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return output_;
-  }
-  std::size_t size() const { return output().size(); }
-
-  // Waits (at most `limit`) until `text` has been written at or after `from`.
-  bool wait_for(std::string_view text, std::size_t from = 0, std::chrono::milliseconds limit = 5000ms) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (output_.size() >= from && output_.find(text, from) != std::string::npos) return true;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(2ms);
-    }
-  }
-
-  // Writes a marker after whatever the back end wrote so far and returns
-  // where the output after it starts.
-  std::size_t mark() {
-    const std::string m = "<<mark" + std::to_string(++marks_) + ">>";
-    const std::size_t before = size();
-    [[maybe_unused]] ssize_t n = ::write(slave_, m.data(), m.size());
-    wait_for(m, before);
-    const std::string out = output();
-    const std::size_t at = out.find(m, before);
-    return at == std::string::npos ? out.size() : at + m.size();
-  }
-
-  // Types bytes as the user's terminal would send them.
-  void type(std::string_view bytes) { [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size()); }
-
-  void resize(int rows, int cols) {
-    winsize ws{};
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ioctl(master_, TIOCSWINSZ, &ws);
-  }
-
- private:
-  void read_loop() {
-    char buf[4096];
-    while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EIO) {
-          std::this_thread::sleep_for(5ms);
-          continue;
-        }
-        if (n == 0) break;
-        continue;
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      output_.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
-  std::string output_;
-  int marks_ = 0;
-};
+using testing_support::Pty;
 
 TerminalOptions on(const Pty& pty, const char* term = "xterm-256color") {
   TerminalOptions o;
@@ -486,38 +373,22 @@ TEST(Terminal, SmallTerminalShowsAMessageUntilEnlarged) {
 // ---------------------------------------------------------------------------
 // Ways out, each in a child process on the pseudo-terminal.
 
-// Runs `body` in a child with the terminal open on the pty; returns its
-// wait status, or -1 when it did not end within the limit (it is killed).
+// Runs `body` in a child with the terminal open on the pty and the framed
+// display shown; returns its wait status, or -1 when it did not end within
+// the limit (it is killed). A terminal that does not open exits 90.
 int run_child(Pty& pty, const std::function<void(Backend&)>& body, const std::function<void(pid_t)>& parent,
               std::chrono::milliseconds limit = 10000ms) {
-  if (!pty.ok()) return -1;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // The child holds only the terminal side, as a program would.
-    ::close(pty.master());
-    set_end_handler(nullptr);
-    std::string error;
-    auto t = open_terminal(on(pty), &error);
-    if (t == nullptr) _exit(90);
-    t->present(framed_display());
-    body(*t);
-    _exit(91);
-  }
-  if (pid < 0) return -1;
-  pty.start_reading();
-  parent(pid);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return status;
+  return testing_support::run_in_child(
+      pty,
+      [&] {
+        set_end_handler(nullptr);
+        std::string error;
+        auto t = open_terminal(on(pty), &error);
+        if (t == nullptr) _exit(90);
+        t->present(framed_display());
+        body(*t);
+      },
+      parent, limit);
 }
 
 void expect_restored(const Pty& pty, const termios& before) {

@@ -8,6 +8,7 @@
 
 #include "store/records.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 using namespace store;
@@ -26,22 +27,8 @@ class StoreTest : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-void add_site(const std::string& name, int occupancy = 0) {
-  CAMPSIT.clear();
-  CMP.CAMPSITE = name;
-  CMP.OCCUPANCY = occupancy;
-  CAMPSIT.add();
-  ASSERT_EQ(error_code(), 0) << error_text();
-}
-
-void add_camper(int number, const std::string& last, int pack = 1) {
-  CAMPER.clear();
-  CPR.CAMPERNUM = number;
-  CPR.LAST = last;
-  CPR.PACK = pack;
-  CAMPER.add();
-  ASSERT_EQ(error_code(), 0) << error_text();
-}
+using testing_support::add_camper;
+using testing_support::add_shelter;
 
 // Reads the whole of CAMPSIT forward in the order of CMP:ALPHA.
 std::vector<std::string> sites_forward() {
@@ -56,7 +43,7 @@ std::vector<std::string> sites_forward() {
 }
 
 TEST_F(StoreTest, TextKeysIgnoreLetterCaseInOrderAndLookUp) {
-  for (const char* n : {"beaver", "Alpha", "CEDAR", "alpine", "Birch"}) add_site(n);
+  for (const char* n : {"beaver", "Alpha", "CEDAR", "alpine", "Birch"}) add_shelter(n);
   EXPECT_EQ(sites_forward(), (std::vector<std::string>{"Alpha", "alpine", "beaver", "Birch", "CEDAR"}));
 
   CAMPSIT.clear();
@@ -79,7 +66,7 @@ TEST_F(StoreTest, TextKeysIgnoreLetterCaseInOrderAndLookUp) {
 TEST_F(StoreTest, OnlyAsciiLettersFoldAndBytesAboveAsciiSortAfter) {
   // "zulu" sorts as "ZULU", below "[" (0x5B); 0x81 (u-umlaut in code page
   // 437) is not folded and sorts after every ASCII byte.
-  for (const char* n : {"\x81" "ber", "zulu", "Zeta", "[x", "{y"}) add_site(n);
+  for (const char* n : {"\x81" "ber", "zulu", "Zeta", "[x", "{y"}) add_shelter(n);
   EXPECT_EQ(sites_forward(),
             (std::vector<std::string>{"Zeta", "zulu", "[x", "{y", "\x81" "ber"}));
 }
@@ -125,13 +112,13 @@ TEST_F(StoreTest, UniqueKeysRefuseASecondValueAndWriteNothing) {
   EXPECT_EQ(DIST.records(), 1u);
 
   // Keys that allow duplicates take them.
-  add_site("Oak");
-  add_site("OAK");
+  add_shelter("Oak");
+  add_shelter("OAK");
   EXPECT_EQ(CAMPSIT.records(), 2u);
 
   // put: changing a camper's number onto another's fails; nothing changes.
-  add_camper(1, "Smith");
-  add_camper(2, "Jones");
+  add_camper({.last = "Smith", .number = 1, .pack = 1});
+  add_camper({.last = "Jones", .number = 2, .pack = 1});
   CAMPER.clear();
   CPR.CAMPERNUM = 2;
   CAMPER.get(CPR_REGNUM);
@@ -151,10 +138,10 @@ TEST_F(StoreTest, UniqueKeysRefuseASecondValueAndWriteNothing) {
 }
 
 TEST_F(StoreTest, DuplicatesFollowEachOtherInOrderOfEntry) {
-  add_camper(1, "Smith");
-  add_camper(2, "Adams");
-  add_camper(3, "smith");
-  add_camper(4, "SMITH");
+  add_camper({.last = "Smith", .number = 1, .pack = 1});
+  add_camper({.last = "Adams", .number = 2, .pack = 1});
+  add_camper({.last = "smith", .number = 3, .pack = 1});
+  add_camper({.last = "SMITH", .number = 4, .pack = 1});
   std::vector<long> order;
   CAMPER.set_order(CPR_ALPHA);
   while (!CAMPER.end_of_file()) {
@@ -170,8 +157,8 @@ TEST_F(StoreTest, DuplicatesFollowEachOtherInOrderOfEntry) {
 }
 
 TEST_F(StoreTest, PutMovesTheRecordInEveryKeyAndRemoveTakesItOut) {
-  add_camper(1, "Baker", 10);
-  add_camper(2, "Carter", 20);
+  add_camper({.last = "Baker", .number = 1, .pack = 10});
+  add_camper({.last = "Carter", .number = 2, .pack = 20});
   CAMPER.clear();
   CPR.CAMPERNUM = 1;
   CAMPER.get(CPR_REGNUM);
@@ -196,9 +183,9 @@ TEST_F(StoreTest, PutMovesTheRecordInEveryKeyAndRemoveTakesItOut) {
 }
 
 TEST_F(StoreTest, PositionsStayValidWhileTheRecordExists) {
-  add_site("A");
+  add_shelter("A");
   Position a = CAMPSIT.position();
-  add_site("B");
+  add_shelter("B");
   Position b = CAMPSIT.position();
   EXPECT_NE(a, b);
   CAMPSIT.get(a);
@@ -213,7 +200,7 @@ TEST_F(StoreTest, PositionsStayValidWhileTheRecordExists) {
 }
 
 TEST_F(StoreTest, RecordOrderReadsInSlotOrder) {
-  for (const char* n : {"C", "A", "B"}) add_site(n);
+  for (const char* n : {"C", "A", "B"}) add_shelter(n);
   CAMPSIT.set_order();
   std::string seen;
   while (!CAMPSIT.end_of_file()) {
@@ -226,7 +213,7 @@ TEST_F(StoreTest, RecordOrderReadsInSlotOrder) {
 }
 
 TEST_F(StoreTest, DataSurvivesCloseAndOpen) {
-  add_site("Pine", 12);
+  add_shelter("Pine", 12);
   CAMPSIT.close();
   ASSERT_EQ(error_code(), 0);
   CAMPSIT.open();
@@ -251,7 +238,7 @@ TEST_F(StoreTest, OpenCodes) {
   EXPECT_EQ(error_code(), err::kFileNotOpen);
 
   // A missing key file: 46, the file stays closed, build() mends it.
-  add_site("Elm");
+  add_shelter("Elm");
   CAMPSIT.close();
   std::filesystem::remove(dir_.file("CAMPSIT.ALPHA.KEY"));
   CAMPSIT.open();

@@ -35,11 +35,11 @@ std::vector<std::string> page(int first, int last) {
 }
 
 TEST_F(AppsTest, WindowMatchesTheLayoutCellByCell) {
-  add_camper({.first = "Al", .last = "Smith", .num = 1, .pack = 7, .schedule = "12", .site = "Oak"});
-  add_camper({.first = "", .last = "Adams", .num = 2, .pack = 123});
+  add_camper({.first = "Al", .last = "Smith", .number = 1, .pack = 7, .campsite = "Oak", .schedule = "12"});
+  add_camper({.first = "", .last = "Adams", .number = 2, .pack = 123});
   // The combined name is cut at 25 characters.
-  add_camper({.first = "Christophe", .last = "Montgomery-Smit", .num = 3, .pack = 42,
-              .schedule = "7", .site = "Big Bear Den Shelter"});
+  add_camper({.first = "Christophe", .last = "Montgomery-Smit", .number = 3, .pack = 42,
+              .campsite = "Big Bear Den Shelter", .schedule = "7"});
   EXPECT_FALSE(run("APPS"));
   expect_screen(last_wait(), 1, 1,
                 {
@@ -190,7 +190,7 @@ TEST_F(AppsTest, OtherKeysChangeNothing) {
 }
 
 TEST_F(AppsTest, ACamperWithoutFirstNameShowsASpaceBeforeTheLastName) {
-  add_camper({.first = "", .last = "Nobody", .num = 1});
+  add_camper({.first = "", .last = "Nobody", .number = 1});
   EXPECT_FALSE(run("APPS"));
   EXPECT_EQ(cells(last_wait(), 5, 13, 8), " Nobody ");
 }
@@ -256,7 +256,7 @@ TEST_F(AppsFormTest, AfterTheEmptyFileStepInputRunsInTheTablesOwnMode) {
   for (Case c : {Case{key::kEnter, 0}, Case{key::kEsc, 4}}) {
     SCOPED_TRACE(c.key);
     recreate_files();
-    add_camper({.first = "F", .last = "Gone", .num = 1});
+    add_camper({.first = "F", .last = "Gone", .number = 1});
     calls.clear();
     stand_in([] {
       if (WRK.ACTION == 3) {
@@ -295,7 +295,7 @@ TEST_F(AppsFormTest, LeavingAnEmptyTableNeverLooksLikeAPick) {
 }
 
 TEST_F(AppsFormTest, DeletingTheOnlyRecordOffersTheAddFormThenLeaves) {
-  add_camper({.first = "F", .last = "Only", .num = 1});
+  add_camper({.first = "F", .last = "Only", .number = 1});
   int n = 0;
   stand_in([&] {
     if (++n == 1) {
@@ -450,7 +450,7 @@ TEST_F(AppsFormTest, AmongEqualLastNamesTheBarRestsOnTheRightCamper) {
     char first[8];
     for (int i = 1; i <= 40; ++i) {
       std::snprintf(first, sizeof first, "S%02d", i);
-      add_camper({.first = first, .last = "Smith", .num = i});
+      add_camper({.first = first, .last = "Smith", .number = i});
     }
     calls.clear();
     stand_in(c.form);
@@ -485,7 +485,7 @@ TEST_F(AppsFormTest, ChangeOrDeleteNotCarriedOutChangesNothing) {
 }
 
 TEST_F(AppsFormTest, LookupBeyondTheLastEntryShowsTheLastPageAndEnterPicks) {
-  add_camper({.first = "F", .last = "L20", .num = 20});
+  add_camper({.first = "F", .last = "L20", .number = 20});
   add_numbered_campers(19);  // the last one written is not the last in order
   stand_in();
   WRK.ACTION = 4;
@@ -526,7 +526,7 @@ void add_numbers(const std::vector<int>& numbers) {
   char last[16];
   for (int n : numbers) {
     std::snprintf(last, sizeof last, "N%03d", n < 0 ? 0 : n);
-    add_camper({.first = "F", .last = last, .num = n});
+    add_camper({.first = "F", .last = last, .number = n});
   }
 }
 

@@ -35,9 +35,9 @@ const Lookup kLookups[] = {
     {"SCHEDLOOKUP", {.top = 4, .left = 51, .rows = 16, .width = 26},
      [](int n) { for (int i = 1; i <= n; ++i) add_schedule(key_text(i).c_str()); }, false},
     {"CAMPLOOK", {.top = 4, .left = 52, .rows = 17, .width = 26},
-     [](int n) { for (int i = 1; i <= n; ++i) add_campsite(key_text(i).c_str()); }, false},
+     [](int n) { for (int i = 1; i <= n; ++i) add_shelter(key_text(i).c_str()); }, false},
     {"POSITLOOKUP", {.top = 5, .left = 56, .rows = 16, .width = 21},
-     [](int n) { for (int i = 1; i <= n; ++i) add_position(key_text(i).c_str()); }, false},
+     [](int n) { for (int i = 1; i <= n; ++i) add_position(key_text(i), "N", "N"); }, false},
     {"ACTLOOKUP", {.top = 4, .left = 50, .rows = 17, .width = 22},
      [](int n) { for (int i = 1; i <= n; ++i) add_activity(key_text(i).c_str()); }, false},
     {"DISTLOOK", {.top = 4, .left = 56, .rows = 16, .width = 22},
@@ -112,11 +112,11 @@ TEST_F(LookupTest, OpensOnTheFirstEntryNotBelowTheStartValue) {
        [] { store::SCH.SCHEDNUM = "2"; }, {"1", "10", "2", "3"}, 3,
        [] { return store::SCH.SCHEDNUM.trimmed(); }, "2"},
       {"den shelter typed in lower case", "CAMPLOOK", kLookups[2].place,
-       [] { add_campsite("Oak Lodge"); add_campsite("aspen"); add_campsite("Birch"); },
+       [] { add_shelter("Oak Lodge"); add_shelter("aspen"); add_shelter("Birch"); },
        [] { store::CMP.CAMPSITE = "b"; }, {"aspen", "Birch", "Oak Lodge"}, 2,
        [] { return store::CMP.CAMPSITE.trimmed(); }, "Birch"},
       {"position typed in upper case", "POSITLOOKUP", kLookups[3].place,
-       [] { add_position("Director"); add_position("counselor"); add_position("Cook"); },
+       [] { add_position("Director", "N", "N"); add_position("counselor", "N", "N"); add_position("Cook", "N", "N"); },
        [] { store::POS.POSITION = "COUNSELOR"; }, {"Cook", "counselor", "Director"}, 2,
        [] { return store::POS.POSITION.trimmed(); }, "counselor"},
       {"activity", "ACTLOOKUP", kLookups[4].place,
@@ -361,9 +361,9 @@ TEST_F(PackLookupTest, WindowMatchesTheLayoutCellByCell) {
 }
 
 TEST_F(LookupTest, CamplookWindowMatchesTheLayoutCellByCell) {
-  add_campsite("Oak Lodge", 5);
-  add_campsite("aspen", 0);
-  add_campsite("Birch", 120);
+  add_shelter("Oak Lodge", 5);
+  add_shelter("aspen", 0);
+  add_shelter("Birch", 120);
   WRK.ACTION = 4;
   store::CMP.CAMPSITE = "b";
   EXPECT_FALSE(run("CAMPLOOK"));

@@ -34,10 +34,10 @@ struct Maintenance {
 
 const Maintenance kTables[] = {
     {"CAMPLOOKIE", "CAMPADD", &store::CAMPSIT, {.top = 4, .left = 52, .rows = 17, .width = 26},
-     [](int n) { for (int i = 1; i <= n; ++i) add_campsite(key_text(i).c_str()); },
+     [](int n) { for (int i = 1; i <= n; ++i) add_shelter(key_text(i).c_str()); },
      [] { return store::CMP.CAMPSITE.trimmed(); }},
     {"POSITLOOK", "POSITADD", &store::POSITION, {.top = 5, .left = 56, .rows = 16, .width = 21},
-     [](int n) { for (int i = 1; i <= n; ++i) add_position(key_text(i).c_str()); },
+     [](int n) { for (int i = 1; i <= n; ++i) add_position(key_text(i), "N", "N"); },
      [] { return store::POS.POSITION.trimmed(); }},
     {"SCHEDSETUP", "SCHEDADD", &store::SCHEDULE, {.top = 4, .left = 51, .rows = 16, .width = 26},
      [](int n) { for (int i = 1; i <= n; ++i) add_schedule(key_text(i).c_str()); },
@@ -85,7 +85,7 @@ TEST_F(MaintenanceListsTest, WindowsMatchTheLayoutCellByCell) {
   const WindowCase cases[] = {
       // An occupancy of 5 shows as two blanks and the 5.
       {"CAMPLOOKIE",
-       [] { add_campsite("Oak Lodge", 5); add_campsite("Birch", 0); add_campsite("aspen", 120); },
+       [] { add_shelter("Oak Lodge", 5); add_shelter("Birch", 0); add_shelter("aspen", 120); },
        49,
        {
            "┌──────────────────────────────┐",

@@ -21,15 +21,6 @@ using store::WRK;
 constexpr ListPlace kActLook{.top = 4, .left = 56, .rows = 17, .width = 22};
 constexpr ListPlace kLocLook{.top = 4, .left = 34, .rows = 18, .width = 43};
 
-void add_activity(const char* name, const char* flag, const char* location = "") {
-  store::GENINFO.clear();
-  GEN.NAMERTITLE = name;
-  GEN.FLAG = flag;
-  GEN.LOCATION = location;
-  store::GENINFO.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-
 std::string numbered(int i) {
   char text[16];
   std::snprintf(text, sizeof text, "K%02d", i);

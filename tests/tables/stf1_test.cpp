@@ -17,23 +17,6 @@ using store::WRK;
 
 constexpr ListPlace kStaffList{.top = 5, .left = 9, .rows = 17, .width = 64};
 
-struct Staff {
-  const char* first;
-  const char* last;
-  const char* activity = "";
-  const char* title = "";
-};
-
-void add_staff(const Staff& s) {
-  store::STAFFER.clear();
-  STF.FIRST = s.first;
-  STF.LAST = s.last;
-  STF.ACTIVITY = s.activity;
-  STF.TITLE = s.title;
-  store::STAFFER.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-
 // The list row of a staff member as the layout places it: the name from
 // column 10, the activity from 31 and the title from 52 (the bar starts at
 // column 9).

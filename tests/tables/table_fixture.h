@@ -20,6 +20,7 @@
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/records.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 #include "tables/browse.h"
@@ -143,28 +144,16 @@ class TableTest : public ::testing::Test {
   screen::MemoryTerminal& term = session.term;
 };
 
-// Campers -------------------------------------------------------------------
+// Records on file ------------------------------------------------------------
 
-struct Camper {
-  const char* first;
-  const char* last;
-  int num;
-  int pack = 0;
-  const char* schedule = "";
-  const char* site = "";
-};
-
-inline void add_camper(const Camper& c) {
-  store::CAMPER.clear();
-  store::CPR.FIRST = c.first;
-  store::CPR.LAST = c.last;
-  store::CPR.CAMPERNUM = c.num;
-  store::CPR.PACK = c.pack;
-  store::CPR.SCHEDULE = c.schedule;
-  store::CPR.CAMPSITE = c.site;
-  store::CAMPER.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
+using testing_support::add_activity;
+using testing_support::add_camper;
+using testing_support::add_district;
+using testing_support::add_pack;
+using testing_support::add_position;
+using testing_support::add_schedule;
+using testing_support::add_shelter;
+using testing_support::add_staff;
 
 // Campers "L01" ... with last names that sort in number order, first name
 // "F", registration numbers 1 up.
@@ -172,7 +161,7 @@ inline void add_numbered_campers(int count) {
   char last[16];
   for (int i = 1; i <= count; ++i) {
     std::snprintf(last, sizeof last, "L%02d", i);
-    add_camper({.first = "F", .last = last, .num = i});
+    add_camper({.first = "F", .last = last, .number = i});
   }
 }
 
@@ -184,48 +173,5 @@ inline std::string numbered_row(int i) {
 }
 
 constexpr ListPlace kAppsList{.top = 5, .left = 12, .rows = 17, .width = 58};
-
-inline void add_pack(int pack, const char* district = "") {
-  store::PACK.clear();
-  store::PAC.PACK = pack;
-  store::PAC.DISTRICT = district;
-  store::PACK.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-
-inline void add_schedule(const char* num, const char* note = "") {
-  store::SCHEDULE.clear();
-  store::SCH.SCHEDNUM = num;
-  store::SCH.NOTE = note;
-  store::SCHEDULE.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-inline void add_campsite(const char* name, int occupancy = 0) {
-  store::CAMPSIT.clear();
-  store::CMP.CAMPSITE = name;
-  store::CMP.OCCUPANCY = occupancy;
-  store::CAMPSIT.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-inline void add_position(const char* name, const char* paid = "N", const char* certified = "N") {
-  store::POSITION.clear();
-  store::POS.POSITION = name;
-  store::POS.PAID = paid;
-  store::POS.CERTIFIED = certified;
-  store::POSITION.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-inline void add_activity(const char* name) {
-  store::GENINFO.clear();
-  store::GEN.NAMERTITLE = name;
-  store::GENINFO.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
-inline void add_district(const char* name) {
-  store::DIST.clear();
-  store::DIS.DISTRICT = name;
-  store::DIST.add();
-  ASSERT_EQ(store::error_code(), 0) << store::error_text();
-}
 
 }  // namespace tables_test
