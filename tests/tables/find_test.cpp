@@ -75,10 +75,10 @@ std::vector<std::string> camper_names() {
 
 void add_campers() {
   add_numbered_campers(40);
-  add_camper({.first = "Ann", .last = "Adams", .num = 41});
-  add_camper({.first = "Al", .last = "Smith", .num = 42});
-  add_camper({.first = "Bo", .last = "Smith", .num = 43});
-  add_camper({.first = "Cy", .last = "Young", .num = 44});
+  add_camper({.first = "Ann", .last = "Adams", .number = 41});
+  add_camper({.first = "Al", .last = "Smith", .number = 42});
+  add_camper({.first = "Bo", .last = "Smith", .number = 43});
+  add_camper({.first = "Cy", .last = "Young", .number = 44});
 }
 
 // The name column of each list row.
@@ -226,11 +226,11 @@ TEST_F(FindTest, EveryTableFindsInItsOwnKey) {
     ListPlace place;
     void (*add)(const char*);
   } tables[] = {
-      {"CAMPLOOKIE", {.top = 4, .left = 52, .rows = 17, .width = 26}, [](const char* k) { add_campsite(k); }},
-      {"POSITLOOK", {.top = 5, .left = 56, .rows = 16, .width = 21}, [](const char* k) { add_position(k); }},
+      {"CAMPLOOKIE", {.top = 4, .left = 52, .rows = 17, .width = 26}, [](const char* k) { add_shelter(k); }},
+      {"POSITLOOK", {.top = 5, .left = 56, .rows = 16, .width = 21}, [](const char* k) { add_position(k, "N", "N"); }},
       {"SCHEDSETUP", {.top = 4, .left = 51, .rows = 16, .width = 26}, [](const char* k) { add_schedule(k); }},
-      {"ACTUP", {.top = 4, .left = 50, .rows = 17, .width = 22}, add_activity},
-      {"DISTLOOK", {.top = 4, .left = 56, .rows = 16, .width = 22}, add_district},
+      {"ACTUP", {.top = 4, .left = 50, .rows = 17, .width = 22}, [](const char* k) { add_activity(k); }},
+      {"DISTLOOK", {.top = 4, .left = 56, .rows = 16, .width = 22}, [](const char* k) { add_district(k); }},
   };
   char text[8];
   for (int i = 1; i <= 40; ++i) {
