@@ -16,20 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::pane_line;
+using testing_support::line_with;
 using testing_support::Tmux;
-
-// True when some line of the pane holds every one of the texts.
-bool line_with(const std::string& pane, std::initializer_list<const char*> texts) {
-  for (int n = 1; n <= 25; ++n) {
-    const std::string line = pane_line(pane, n);
-    bool all = true;
-    for (const char* t : texts)
-      if (line.find(t) == std::string::npos) all = false;
-    if (all) return true;
-  }
-  return false;
-}
 
 TEST(EndToEnd, PositionPackWithNewDistrictAndStaffMemberOnARealTerminal) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
@@ -43,50 +31,40 @@ TEST(EndToEnd, PositionPackWithNewDistrictAndStaffMemberOnARealTerminal) {
   Tmux tmux(id);
   ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
   ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
-  auto step = [&](const std::string& keys, std::initializer_list<const char*> texts) {
-    tmux.keys(keys);
-    return tmux.wait_for([&](const std::string& s) { return line_with(s, texts); });
-  };
-  // Esc, then wait until the screen left shows no more `text`, so that the
-  // next key cannot be read together with the Esc.
-  auto back = [&](const char* text) {
-    tmux.keys("Escape");
-    return tmux.wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
-  };
 
   // Files Maintenance, the fourth item: the position table is empty, so the
   // position form opens at once.
-  ASSERT_TRUE(step("f Enter", {"Update/Create/Maintain System Files"})) << tmux.capture();
-  ASSERT_TRUE(step("Tab Tab Tab Enter", {"Position:"})) << tmux.capture();
-  ASSERT_TRUE(step("Counselor Enter Enter Enter", {"Counselor", "N N"})) << tmux.capture();
-  ASSERT_TRUE(back("Look up Position Title")) << tmux.capture();
+  ASSERT_TRUE(tmux.step("f Enter", {"Update/Create/Maintain System Files"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Tab Tab Tab Enter", {"Position:"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Counselor Enter Enter Enter", {"Counselor", "N N"})) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Look up Position Title")) << tmux.capture();
 
   // Pack Information: the pack form opens on the empty pack file; a district
   // not on file opens the district lookup, whose empty file offers the
   // district form at once; the new district is then picked with Enter.
-  ASSERT_TRUE(step("Home Enter", {"Pack     :"})) << tmux.capture();
-  ASSERT_TRUE(step("7 Enter North Enter", {"District: "})) << tmux.capture();
-  ASSERT_TRUE(step("'Northern Lights' Enter", {"Northern Lights"})) << tmux.capture();
-  ASSERT_TRUE(step("Enter", {"District :", "Northern Lig"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Home Enter", {"Pack     :"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("7 Enter North Enter", {"District: "})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("'Northern Lights' Enter", {"Northern Lights"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Enter", {"District :", "Northern Lig"})) << tmux.capture();
   // F2 stands in for Ctrl+Enter: the rest of the form is checked and saved.
-  ASSERT_TRUE(step("F2", {"007", "Northern Lig"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("F2", {"007", "Northern Lig"})) << tmux.capture();
   EXPECT_TRUE(line_with(tmux.capture(), {"Edit pack information"})) << tmux.capture();
-  ASSERT_TRUE(back("Edit pack information")) << tmux.capture();
-  ASSERT_TRUE(back("Update/Create/Maintain System Files")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Edit pack information")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Update/Create/Maintain System Files")) << tmux.capture();
 
   // Staff: a position typed that is not on file opens the position lookup on
   // the nearest position, and Enter picks it.
-  ASSERT_TRUE(step("s Enter", {"First:", "Last:"})) << tmux.capture();
-  ASSERT_TRUE(step("Al Enter Smith Enter Enter Enter Enter Enter Coun Enter", {"Position Title"}))
+  ASSERT_TRUE(tmux.step("s Enter", {"First:", "Last:"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Al Enter Smith Enter Enter Enter Enter Enter Coun Enter", {"Position Title"}))
       << tmux.capture();
-  ASSERT_TRUE(step("Enter", {"Position:", "Counselor"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Enter", {"Position:", "Counselor"})) << tmux.capture();
   // The rest of the form through to the write: the two choices take "N".
-  ASSERT_TRUE(step("Enter Enter Enter Enter Enter Enter Enter", {"Al Smith"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Enter Enter Enter Enter Enter Enter Enter", {"Al Smith"})) << tmux.capture();
   EXPECT_TRUE(line_with(tmux.capture(), {"Day Camp Staff"})) << tmux.capture();
   // The staff member's form shows the picked position.
-  ASSERT_TRUE(step("Enter", {"Position:", "Counselor"})) << tmux.capture();
-  ASSERT_TRUE(back("Position:")) << tmux.capture();
-  ASSERT_TRUE(back("Day Camp Staff")) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Enter", {"Position:", "Counselor"})) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Position:")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Day Camp Staff")) << tmux.capture();
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
   EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();

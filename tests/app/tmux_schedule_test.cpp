@@ -20,19 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::pane_line;
+using testing_support::line_with;
 using testing_support::Tmux;
-
-bool line_with(const std::string& pane, std::initializer_list<const char*> texts) {
-  for (int n = 1; n <= 25; ++n) {
-    const std::string line = pane_line(pane, n);
-    bool all = true;
-    for (const char* t : texts)
-      if (line.find(t) == std::string::npos) all = false;
-    if (all) return true;
-  }
-  return false;
-}
 
 std::string read_all(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,24 +44,16 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
   ::unsetenv("HOLLOW_PRINTER");
   ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
-  auto step = [&](const std::string& keys, std::initializer_list<const char*> texts) {
-    tmux.keys(keys);
-    return tmux.wait_for([&](const std::string& s) { return line_with(s, texts); });
-  };
-  auto back = [&](const char* text) {
-    tmux.keys("Escape");
-    return tmux.wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
-  };
 
   // Files Maintenance, the fifth item: no schedule yet, so the schedule
   // form opens at once.
-  ASSERT_TRUE(step("f Enter", {"Update/Create/Maintain System Files"})) << tmux.capture();
-  ASSERT_TRUE(step("Tab Tab Tab Tab Enter", {"Schedule Number"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("f Enter", {"Update/Create/Maintain System Files"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Tab Tab Tab Tab Enter", {"Schedule Number"})) << tmux.capture();
   // An activity not on file: the activity list has nothing flagged, so the
   // activity form opens over it.
-  ASSERT_TRUE(step("001 Enter Morning Enter Archery Enter", {"Name or Title:"}))
+  ASSERT_TRUE(tmux.step("001 Enter Morning Enter Archery Enter", {"Name or Title:"}))
       << tmux.capture();
-  ASSERT_TRUE(step("Archery Enter y Enter Enter Range Enter", {"│   Archery "})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Archery Enter y Enter Enter Range Enter", {"│   Archery "})) << tmux.capture();
   EXPECT_TRUE(line_with(tmux.capture(), {"Enter  to select"})) << tmux.capture();
   // Enter picks it; the location is on file with it. F2 stands in for
   // Ctrl+Enter: the schedule is saved and listed.
@@ -80,20 +61,20 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   ASSERT_TRUE(tmux.wait_for([](const std::string& s) { return s.find("to select") == std::string::npos; }))
       << tmux.capture();
   EXPECT_TRUE(line_with(tmux.capture(), {"  1 Archery "})) << tmux.capture();
-  ASSERT_TRUE(step("Range Enter F2", {"001", "Morning"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("Range Enter F2", {"001", "Morning"})) << tmux.capture();
   EXPECT_TRUE(line_with(tmux.capture(), {"Schedule", "Set Up"})) << tmux.capture();
-  ASSERT_TRUE(back("Set Up")) << tmux.capture();
-  ASSERT_TRUE(back("Update/Create/Maintain System Files")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Set Up")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Update/Create/Maintain System Files")) << tmux.capture();
 
   // Reports, " Schedules ": the schedule list opens; Enter prints the pick
   // and the list opens again; Esc leaves.
-  ASSERT_TRUE(step("r Enter", {"Reports Menu"})) << tmux.capture();
-  ASSERT_TRUE(step("s s Enter", {"Select the Schedule to print"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("r Enter", {"Reports Menu"})) << tmux.capture();
+  ASSERT_TRUE(tmux.step("s s Enter", {"Select the Schedule to print"})) << tmux.capture();
   tmux.keys("Enter");
   ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
     return read_all(printer).find("Date Printed") != std::string::npos;
   })) << tmux.capture();
-  ASSERT_TRUE(back("Select the Schedule to print")) << tmux.capture();
+  ASSERT_TRUE(tmux.back("Select the Schedule to print")) << tmux.capture();
   const std::string out = read_all(printer);
   EXPECT_NE(out.find("Schedule for Cub Scout Day Camp"), std::string::npos) << out;
   EXPECT_NE(out.find("Schedule 001  Morning"), std::string::npos) << out;
@@ -101,7 +82,7 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
       << out;
   EXPECT_NE(out.find("\r                 15 "), std::string::npos) << out;
 
-  ASSERT_TRUE(back(" Schedules ")) << tmux.capture();
+  ASSERT_TRUE(tmux.back(" Schedules ")) << tmux.capture();
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
   EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -65,6 +66,30 @@ bool Tmux::wait_for(const std::function<bool(const std::string&)>& ok,
 
 bool Tmux::wait_for_text(const std::string& text, std::chrono::milliseconds limit) const {
   return wait_for([&](const std::string& s) { return s.find(text) != std::string::npos; }, limit);
+}
+
+bool line_with(const std::string& pane, std::initializer_list<const char*> texts) {
+  for (std::size_t start = 0; start <= pane.size();) {
+    std::size_t end = pane.find('\n', start);
+    if (end == std::string::npos) end = pane.size();
+    const std::string_view line(pane.data() + start, end - start);
+    bool all = true;
+    for (const char* t : texts)
+      if (line.find(t) == std::string_view::npos) all = false;
+    if (all) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool Tmux::step(const std::string& names, std::initializer_list<const char*> texts) const {
+  keys(names);
+  return wait_for([&](const std::string& s) { return line_with(s, texts); });
+}
+
+bool Tmux::back(const char* text) const {
+  keys("Escape");
+  return wait_for([&](const std::string& s) { return s.find(text) == std::string::npos; });
 }
 
 bool start_program(const Tmux& tmux, const std::string& program, const std::string& dir) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace testing_support {
@@ -25,6 +26,8 @@ bool tmux_installed();
 
 // Line n (1-based) of a captured pane, without its line end.
 std::string pane_line(const std::string& pane, int n);
+// True when some line of the pane holds every one of the texts.
+bool line_with(const std::string& pane, std::initializer_list<const char*> texts);
 
 class Tmux {
  public:
@@ -47,6 +50,11 @@ class Tmux {
                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   bool wait_for_text(const std::string& text,
                      std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+  // Sends keys, then waits until some line of the pane holds every text.
+  bool step(const std::string& keys, std::initializer_list<const char*> texts) const;
+  // Esc, then waits until the pane shows `text` no more, so that the next
+  // key cannot be read together with the Esc.
+  bool back(const char* text) const;
 
  private:
   std::string socket_;
