@@ -188,37 +188,7 @@ bool BrowseTable::act(int k) {
     return false;
   }
   find_text_.clear();  // any other key ends the text typed to find
-  switch (k) {
-    case key::kIns:
-      insert();
-      return false;
-    case key::kEnter:
-    case key::kCtrlEnter:
-      return change_or_pick(k);
-    case key::kDel:
-      remove();
-      return false;
-    case key::kDown:
-      line_down();
-      return false;
-    case key::kUp:
-      line_up();
-      return false;
-    case key::kPgDn:
-      page_down();
-      return false;
-    case key::kCtrlPgDn:
-      last_page();
-      return false;
-    case key::kPgUp:
-      page_up();
-      return false;
-    case key::kCtrlPgUp:
-      first_page();
-      return false;
-    default:
-      return false;  // the rest: nothing happens
-  }
+  return act_on_list_key(*this, k);
 }
 
 // ---------------------------------------------------------------------------

@@ -127,6 +127,45 @@ constexpr TableDef on_window(TableDef t) {
   return t;
 }
 
+// The keys both table engines act on when input ended on the list field:
+// Ins, Enter and Ctrl+Enter, Del, Down and Up at the edges of the page and
+// the four page keys; any other key does nothing. Returns true when the
+// table is to be left (a pick). `Table` is BrowseTable or the pick list.
+template <class Table>
+bool act_on_list_key(Table& table, int k) {
+  switch (k) {
+    case screen::key::kIns:
+      table.insert();
+      return false;
+    case screen::key::kEnter:
+    case screen::key::kCtrlEnter:
+      return table.change_or_pick(k);
+    case screen::key::kDel:
+      table.remove();
+      return false;
+    case screen::key::kDown:
+      table.line_down();
+      return false;
+    case screen::key::kUp:
+      table.line_up();
+      return false;
+    case screen::key::kPgDn:
+      table.page_down();
+      return false;
+    case screen::key::kCtrlPgDn:
+      table.last_page();
+      return false;
+    case screen::key::kPgUp:
+      table.page_up();
+      return false;
+    case screen::key::kCtrlPgUp:
+      table.first_page();
+      return false;
+    default:
+      return false;
+  }
+}
+
 // One call of a table: the window it opened and the per-call state.
 class BrowseTable {
  public:
@@ -167,6 +206,9 @@ class BrowseTable {
   std::int32_t HILITEPTR = 0;
 
  private:
+  template <class Table>
+  friend bool act_on_list_key(Table& table, int k);
+
   void fill_row(int row);
   bool read_next();
   bool read_previous();

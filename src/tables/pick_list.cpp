@@ -163,6 +163,9 @@ class PickList {
   bool get_entry_or_reload();
   void change_or_pick_failed();
   void call_form();
+
+ public:
+  // The keys acted on, which act_on_list_key() calls.
   void insert();
   bool change_or_pick(int key);
   void remove();
@@ -172,6 +175,8 @@ class PickList {
   void last_page();
   void page_up();
   void first_page();
+
+ private:
   std::int32_t E() const { return entries_.size(); }
 
   const PickListDef& def_;
@@ -241,39 +246,8 @@ void PickList::empty_list_step() {
   }
 }
 
-bool PickList::act(int k) {
-  switch (k) {
-    case key::kEnter:
-    case key::kCtrlEnter:
-      return change_or_pick(k);
-    case key::kIns:
-      insert();
-      return false;
-    case key::kDel:
-      remove();
-      return false;
-    case key::kDown:
-      line_down();
-      return false;
-    case key::kUp:
-      line_up();
-      return false;
-    case key::kPgDn:
-      page_down();
-      return false;
-    case key::kCtrlPgDn:
-      last_page();
-      return false;
-    case key::kPgUp:
-      page_up();
-      return false;
-    case key::kCtrlPgUp:
-      first_page();
-      return false;
-    default:
-      return false;  // Backspace, letters and the rest: nothing happens
-  }
-}
+// Backspace, letters and the keys not acted on do nothing.
+bool PickList::act(int k) { return act_on_list_key(*this, k); }
 
 // ---------------------------------------------------------------------------
 // The list routines.
