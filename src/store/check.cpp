@@ -67,24 +67,10 @@ class FileCheck {
     }
     bool valid[2];
     FileImpl::Header copies[2];
-    for (int i = 0; i < 2; ++i) {
-      const std::uint8_t* c = bytes_.data() + i * kHeaderCopySize;
-      valid[i] = get32(c) == crc32c(c + 4, kHeaderCopySize - 4) &&
-                 std::memcmp(c + 4, kDataMagic, 8) == 0;
-      if (!valid[i]) continue;
-      if (get32(c + 12) != def_.length || get32(c + 16) != impl_.slot_size_ ||
-          get32(c + 20) != schema::layout_signature(def_)) {
-        data_problem(0, "was written for another record layout (DATA FILE DOES NOT MATCH "
-                        "PROGRAM)");
-        return err::kLayoutMismatch;
-      }
-      copies[i].file_id = get64(c + 24);
-      copies[i].generation = get64(c + 32);
-      copies[i].slot_count = get32(c + 40);
-      copies[i].live = get32(c + 44);
-      copies[i].free_head = get32(c + 48);
-      if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
-        valid[i] = false;
+    if (impl_.decode_headers(bytes_.data(), copies, valid) == err::kLayoutMismatch) {
+      data_problem(0, "was written for another record layout (DATA FILE DOES NOT MATCH "
+                      "PROGRAM)");
+      return err::kLayoutMismatch;
     }
     if (!valid[0] && !valid[1]) {
       data_problem(0, "both copies of its header are damaged (INVALID DATA FILE)");
@@ -97,9 +83,7 @@ class FileCheck {
                             "again from the other");
     if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id)
       data_problem(0, "the two copies of its header name different files");
-    const int pick = !valid[0] ? 1 : !valid[1] ? 0
-                   : copies[1].generation > copies[0].generation ? 1 : 0;
-    header_ = copies[pick];
+    header_ = copies[FileImpl::newer_copy(copies, valid)];
     sound_header_ = valid[0] && valid[1] && copies[0].file_id == copies[1].file_id;
     if (bytes_.size() < impl_.data_length(header_.slot_count)) {
       data_problem(0, "is shorter than the " + std::to_string(header_.slot_count) +
@@ -124,20 +108,21 @@ class FileCheck {
       problems_.push_back({log_name(), 0, "cannot be read"});
       return;
     }
-    if (b.size() < kLogHeader || get32(b.data()) != crc32c(b.data() + 4, kLogHeader - 4) ||
-        std::memcmp(b.data() + 4, kLogMagic, 8) != 0 || get64(b.data() + 12) != header_.file_id ||
-        get64(b.data() + 20) != header_.generation)
+    if (b.size() < kLogHeader || !FileImpl::log_is_current(b.data(), header_))
       return;  // stale: everything it held is in the data file
-    if (get32(b.data() + 28) != def_.length) {
+    if (get32(b.data() + log_header::kRecordLength) != def_.length) {
       problems_.push_back({log_name(), 0, "is damaged (another record length)"});
       return;
     }
-    const std::uint32_t seed = get32(b.data());
+    const std::uint32_t seed = get32(b.data() + log_header::kChecksum);
     const std::size_t record = kLogRecordHeader + def_.length;
     for (std::size_t at = kLogHeader; at + record <= b.size(); at += record) {
       const std::uint8_t* r = b.data() + at;
-      if (get32(r) != crc32c(r + 4, record - 4, seed) || get32(r + 4) != pending_ + 1) break;
-      const Position slot = get32(r + 8);
+      if (get32(r + log_record::kChecksum) !=
+              crc32c(r + kChecksumSize, record - kChecksumSize, seed) ||
+          get32(r + log_record::kSequence) != pending_ + 1)
+        break;
+      const Position slot = get32(r + log_record::kSlot);
       if (slot >= touched_.size()) touched_.resize(std::size_t{slot} + 1, false);
       touched_[slot] = true;
       ++pending_;
@@ -226,32 +211,39 @@ class FileCheck {
       return;
     }
     const std::uint32_t kb = static_cast<std::uint32_t>(schema::key_bytes(def_, kd));
-    const std::uint32_t e = kb + 4;
-    if (b.size() < kPageSize || get32(b.data()) != crc32c(b.data() + 4, kPageSize - 4) ||
-        std::memcmp(b.data() + 4, kKeyMagic, 8) != 0) {
+    const std::uint32_t e = kb + kEntrySlotSize;
+    if (b.size() < kPageSize ||
+        get32(b.data() + key_header::kChecksum) !=
+            crc32c(b.data() + kChecksumSize, kPageSize - kChecksumSize) ||
+        std::memcmp(b.data() + key_header::kMagic, kKeyMagic, kMagicSize) != 0) {
       problem(0, "has a damaged header (INVALID KEY FILE)");
       return;
     }
     const std::uint8_t* h = b.data();
-    if (get32(h + 12) != e || get32(h + 16) != schema::key_signature(def_, kd)) {
+    if (get32(h + key_header::kEntryLength) != e ||
+        get32(h + key_header::kSignature) != schema::key_signature(def_, kd)) {
       problem(0, "was written for another key declaration (INVALID KEY FILE)");
       return;
     }
-    if (get64(h + 20) != header_.file_id) {
+    if (get64(h + key_header::kFileId) != header_.file_id) {
       problem(0, "belongs to another data file; the next start rebuilds it");
       return;
     }
     if (!sound_header_) return;  // the next start counts the records again and rebuilds
-    if (get64(h + 28) == 0) {
+    if (get64(h + key_header::kGeneration) == 0) {
       problem(0, "was marked out of date when damage was met in it; the next start rebuilds it");
       return;
     }
-    if (get64(h + 28) != header_.generation || get32(h + 52) != header_.live) {
+    if (get64(h + key_header::kGeneration) != header_.generation ||
+        get32(h + key_header::kEntryCount) != header_.live) {
       problem(0, "is out of date; the next start rebuilds it");
       return;
     }
-    const std::uint32_t root = get32(h + 36), height = get32(h + 40), pages = get32(h + 44);
-    const std::uint32_t free_head = get32(h + 48), count = get32(h + 52);
+    const std::uint32_t root = get32(h + key_header::kRoot);
+    const std::uint32_t height = get32(h + key_header::kHeight);
+    const std::uint32_t pages = get32(h + key_header::kPageCount);
+    const std::uint32_t free_head = get32(h + key_header::kFreeHead);
+    const std::uint32_t count = get32(h + key_header::kEntryCount);
     if (pages == 0 || b.size() != std::uint64_t{pages} * kPageSize || root >= pages ||
         free_head >= pages || (root == 0) != (height == 0) || height > 32) {
       problem(0, "has a header that does not fit the file (INVALID KEY FILE)");
@@ -260,7 +252,7 @@ class FileCheck {
 
     Tree t{.bytes = b.data(), .pages = pages, .e = e,
            .leaf_capacity = (kPageSize - kPageHeader) / e,
-           .interior_capacity = (kPageSize - kPageHeader) / (e + 4),
+           .interior_capacity = (kPageSize - kPageHeader) / (e + kChildSize),
            .seen = std::vector<bool>(pages, false), .entries = {}};
     if (root) walk(t, root, height, nullptr, nullptr, problem);
     if (t.sound && t.last_leaf && next_of(t.page(t.last_leaf)) != 0) {
@@ -379,11 +371,12 @@ class FileCheck {
     const std::uint8_t* page(std::uint32_t p) const { return bytes + std::size_t{p} * kPageSize; }
   };
 
-  static std::uint32_t next_of(const std::uint8_t* p) { return get32(p + 16); }
+  static std::uint32_t next_of(const std::uint8_t* p) { return get32(p + tree_page::kNext); }
 
   static bool page_sound(const Tree& t, std::uint32_t p) {
     const std::uint8_t* q = t.page(p);
-    return get32(q) == crc32c(q + 4, kPageSize - 4) && get32(q + 4) == p;
+    return get32(q + tree_page::kChecksum) == crc32c(q + kChecksumSize, kPageSize - kChecksumSize) &&
+           get32(q + tree_page::kPageNumber) == p;
   }
 
   // Walks the subtree at page p, `level` levels above the leaves' level 1,
@@ -402,17 +395,17 @@ class FileCheck {
     t.seen[p] = true;
     if (!page_sound(t, p)) return fail("damaged (checksum does not match)");
     const std::uint8_t* q = t.page(p);
-    const std::uint32_t n = get16(q + 10);
-    const std::uint8_t kind = q[8];
+    const std::uint32_t n = get16(q + tree_page::kCount);
+    const std::uint8_t kind = q[tree_page::kKind];
     if (level == 1) {
       if (kind != kPageLeaf) return fail("not a leaf, where the tree needs one");
       if (n > t.leaf_capacity) return fail("holds more entries than a page can");
-      if (get32(q + 12) != t.last_leaf) return fail("links back to another leaf");
+      if (get32(q + tree_page::kPrevious) != t.last_leaf) return fail("links back to another leaf");
       if (t.last_leaf && next_of(t.page(t.last_leaf)) != p)
         return fail("the leaf before it links to another");
       t.last_leaf = p;
       for (std::uint32_t i = 0; i < n; ++i) {
-        const std::uint8_t* entry = q + kPageHeader + std::size_t{i} * t.e;
+        const std::uint8_t* entry = q + tree_page::kEntries + std::size_t{i} * t.e;
         const std::size_t have = t.entries.size();
         if ((have && compare_entries(t.entries.data() + have - t.e, entry, t.e) >= 0) ||
             (lo && compare_entries(entry, lo, t.e) < 0) ||
@@ -424,11 +417,11 @@ class FileCheck {
     }
     if (kind != kPageInterior) return fail("not an inner page, where the tree needs one");
     if (n == 0 || n > t.interior_capacity) return fail("holds no entries or more than it can");
-    const std::size_t cell = t.e + 4;
+    const std::size_t cell = t.e + kChildSize;
     for (std::uint32_t i = 0; i < n; ++i) {
-      const std::uint8_t* c = q + kPageHeader + i * cell;
-      const std::uint8_t* child_lo = i == 0 ? lo : c + 4;
-      const std::uint8_t* child_hi = i + 1 < n ? c + cell + 4 : hi;
+      const std::uint8_t* c = q + tree_page::kEntries + i * cell;
+      const std::uint8_t* child_lo = i == 0 ? lo : c + kChildSize;
+      const std::uint8_t* child_hi = i + 1 < n ? c + cell + kChildSize : hi;
       walk(t, get32(c), level - 1, child_lo, child_hi, problem);
       if (!t.sound) return;
     }

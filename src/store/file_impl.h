@@ -145,6 +145,19 @@ class FileImpl {
   [[nodiscard]] int decode_slot(Position slot, const std::uint8_t* raw, bool& live,
                                 std::uint8_t* record, std::uint32_t* next_free) const;
   [[nodiscard]] int write_header(const Header& header, bool both);
+  // The two header copies in a data file's first 2 x kHeaderCopySize bytes:
+  // valid[i] when copy i has its checksum, its magic and counts that fit.
+  // Returns 27 when a copy with a good checksum was written for another
+  // record layout, otherwise 0 (whatever the copies' state).
+  [[nodiscard]] int decode_headers(const std::uint8_t* region, Header copies[2],
+                                   bool valid[2]) const;
+  // Which copy a start takes: the only valid one, or the later generation.
+  static int newer_copy(const Header copies[2], const bool valid[2]) {
+    return !valid[0] ? 1 : !valid[1] ? 0 : copies[1].generation > copies[0].generation ? 1 : 0;
+  }
+  // Whether a log's first kLogHeader bytes begin a log of `header`'s file and
+  // generation (another is stale: everything it held is in the data file).
+  static bool log_is_current(const std::uint8_t* head, const Header& header);
 
   // Changes.
   [[nodiscard]] int writable();

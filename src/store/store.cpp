@@ -321,6 +321,37 @@ void FileImpl::drop_handles() {
   open_ = false;
 }
 
+int FileImpl::decode_headers(const std::uint8_t* region, Header copies[2], bool valid[2]) const {
+  for (int i = 0; i < 2; ++i) {
+    const std::uint8_t* c = region + i * kHeaderCopySize;
+    copies[i] = Header{};
+    valid[i] = get32(c + data_header::kChecksum) ==
+                   crc32c(c + kChecksumSize, kHeaderCopySize - kChecksumSize) &&
+               std::memcmp(c + data_header::kMagic, kDataMagic, kMagicSize) == 0;
+    if (!valid[i]) continue;
+    if (get32(c + data_header::kRecordLength) != def_.length ||
+        get32(c + data_header::kSlotSize) != slot_size_ ||
+        get32(c + data_header::kSignature) != schema::layout_signature(def_))
+      return err::kLayoutMismatch;
+    copies[i].file_id = get64(c + data_header::kFileId);
+    copies[i].generation = get64(c + data_header::kGeneration);
+    copies[i].slot_count = get32(c + data_header::kSlotCount);
+    copies[i].live = get32(c + data_header::kLiveCount);
+    copies[i].free_head = get32(c + data_header::kFreeHead);
+    if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
+      valid[i] = false;
+  }
+  return err::kOk;
+}
+
+bool FileImpl::log_is_current(const std::uint8_t* head, const Header& header) {
+  return get32(head + log_header::kChecksum) ==
+             crc32c(head + kChecksumSize, kLogHeader - kChecksumSize) &&
+         std::memcmp(head + log_header::kMagic, kLogMagic, kMagicSize) == 0 &&
+         get64(head + log_header::kFileId) == header.file_id &&
+         get64(head + log_header::kGeneration) == header.generation;
+}
+
 int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const Header* known) {
   recovered = false;
   failed_ = 0;
@@ -352,29 +383,11 @@ int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const He
   if (got < sizeof region) return err::kInvalidDataFile;
   bool valid[2];
   Header copies[2];
-  for (int i = 0; i < 2; ++i) {
-    const std::uint8_t* c = region + i * kHeaderCopySize;
-    valid[i] = get32(c + data_header::kChecksum) ==
-                   crc32c(c + kChecksumSize, kHeaderCopySize - kChecksumSize) &&
-               std::memcmp(c + data_header::kMagic, kDataMagic, kMagicSize) == 0;
-    if (!valid[i]) continue;
-    if (get32(c + data_header::kRecordLength) != def_.length ||
-        get32(c + data_header::kSlotSize) != slot_size_ ||
-        get32(c + data_header::kSignature) != schema::layout_signature(def_))
-      return err::kLayoutMismatch;
-    copies[i].file_id = get64(c + data_header::kFileId);
-    copies[i].generation = get64(c + data_header::kGeneration);
-    copies[i].slot_count = get32(c + data_header::kSlotCount);
-    copies[i].live = get32(c + data_header::kLiveCount);
-    copies[i].free_head = get32(c + data_header::kFreeHead);
-    if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
-      valid[i] = false;
-  }
+  if (int rc = decode_headers(region, copies, valid)) return rc;
   if (!valid[0] && !valid[1]) return err::kInvalidDataFile;
   need_recount = !(valid[0] && valid[1]);
   if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id) need_recount = true;
-  int pick = !valid[0] ? 1 : !valid[1] ? 0 : copies[1].generation > copies[0].generation ? 1 : 0;
-  header_ = copies[pick];
+  header_ = copies[newer_copy(copies, valid)];
   }
   data_size_ = size;
   // The header counts slots that were synced before it was written: a file
@@ -439,12 +452,7 @@ int FileImpl::scan_log(LogScan& scan) {
   std::uint8_t head[kLogHeader];
   std::size_t got = 0;
   if (int rc = log_->read(0, head, kLogHeader, got)) return rc;
-  if (got < kLogHeader ||
-      get32(head + log_header::kChecksum) !=
-          crc32c(head + kChecksumSize, kLogHeader - kChecksumSize) ||
-      std::memcmp(head + log_header::kMagic, kLogMagic, kMagicSize) != 0 ||
-      get64(head + log_header::kFileId) != header_.file_id ||
-      get64(head + log_header::kGeneration) != header_.generation)
+  if (got < kLogHeader || !log_is_current(head, header_))
     return err::kOk;  // stale or torn before any record: nothing committed
   if (get32(head + log_header::kRecordLength) != def_.length) return err::kInvalidDataFile;
   scan.current = true;
