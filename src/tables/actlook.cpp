@@ -32,7 +32,7 @@ constexpr Column kColumns[] = {
     {.col = 5, .picture = screen::pic::text(20), .var = screen::text_var(store::GEN.NAMERTITLE)},
 };
 
-constexpr PickListDef kActLook = on_pick_window<kLayout>({
+constexpr PickListDef kActLook = on_window<kLayout, PickListDef>({
     .file = &store::GENINFO,
     .flag = screen::text_var(store::GEN.FLAG),
     .sort = screen::text_var(store::GEN.NAMERTITLE),

@@ -116,9 +116,10 @@ struct TableWindow {
   };
 };
 
-// A table's definition with its window's numbers filled in from the layout.
-template <const TableLayout& L>
-constexpr TableDef on_window(TableDef t) {
+// A table's definition (a TableDef, or a pick list's) with its window's
+// numbers filled in from the layout.
+template <const TableLayout& L, class Def = TableDef>
+constexpr Def on_window(Def t) {
   t.PAGESIZE = L.PAGESIZE();
   t.list_row = L.list_row();
   t.list_col = L.list_col;
@@ -276,9 +277,11 @@ constexpr int text_length(const char* text) {
 
 // True when the window has the placeholder and the list field the engine
 // works with, the list field agrees with the table's constants, the bar and
-// every column lie inside the window, the columns inside the bar, and every
-// text inside the window.
-constexpr bool well_formed(const TableDef& t) {
+// every column lie inside the window, the columns inside the bar, every text
+// inside the window, and a frame line left open leaves its corners standing.
+// Shared by both table engines; well_formed() is the browse table's.
+template <class Def>
+constexpr bool list_window_well_formed(const Def& t) {
   // The file, key and window are globals, whose addresses a sanitizer build
   // does not fold at compile time: they are not compared with null (a
   // missing window fails here all the same, as it cannot be read).
@@ -303,7 +306,13 @@ constexpr bool well_formed(const TableDef& t) {
   for (const screen::TextDef& x : s.texts)
     if (x.row < 1 || x.row > s.rows || x.col < 1 || x.col + text_length(x.text) - 1 > s.cols)
       return false;
+  for (const screen::BoxDef& b : s.boxes)
+    if (b.bottom_gap_col != 0 &&
+        (b.bottom_gap_col <= b.col || b.bottom_gap_col + b.bottom_gap_len > b.col + b.cols - 1))
+      return false;
   return true;
 }
+
+constexpr bool well_formed(const TableDef& t) { return list_window_well_formed(t); }
 
 }  // namespace tables

@@ -40,7 +40,7 @@ constexpr Column kColumns[] = {
     {.col = 27, .picture = screen::pic::text(20), .var = screen::text_var(store::GEN.NAMERTITLE)},
 };
 
-constexpr PickListDef kLocLook = on_pick_window<kLayout>({
+constexpr PickListDef kLocLook = on_window<kLayout, PickListDef>({
     .file = &store::GENINFO,
     .flag = screen::text_var(store::GEN.FLAG),
     .sort = screen::text_var(store::GEN.LOCATION),

@@ -35,23 +35,12 @@ struct PickListDef {
   screen::Var sort;        // the text field the list is sorted by, letter case ignored
   std::span<const Column> columns;  // what a shown row writes
   const char* form = nullptr;       // update form called by name; none: the list only picks
-  // The window's numbers; on_pick_window() fills them from the layout.
+  // The window's numbers; on_window() fills them from the layout.
   int PAGESIZE = 0;
   int list_row = 0, list_col = 0;
   int bar_width = 0;
   const screen::ScreenDef* window = nullptr;
 };
-
-// A pick list's definition with its window's numbers filled in.
-template <const TableLayout& L>
-constexpr PickListDef on_pick_window(PickListDef p) {
-  p.PAGESIZE = L.PAGESIZE();
-  p.list_row = L.list_row();
-  p.list_col = L.list_col;
-  p.bar_width = L.bar_width;
-  p.window = &TableWindow<L>::screen;
-  return p;
-}
 
 // One entry of the list: where the record is, and its sort text with a to z
 // as A to Z, blank-padded.
@@ -113,39 +102,13 @@ int load_entries(const PickListDef& def, PickEntries& entries);
 // Runs a pick list from its start until the user leaves it.
 void pick(const PickListDef& def);
 
-// True when the window has the placeholder and the list field, the list
-// field agrees with the constants, the bar and every column lie inside the
-// window, the columns inside the bar, every text inside the window, and the
-// sort field fits an entry.
+// True when the flag is one character, the sort field fits an entry, and
+// the window is well formed as a browse table's is.
 constexpr bool well_formed(const PickListDef& p) {
-  const screen::ScreenDef& s = *p.window;
-  if (s.fields.size() != 2 || s.help == nullptr) return false;
-  const screen::FieldDef& placeholder = s.fields[0];
-  const screen::FieldDef& list = s.fields[1];
-  if (placeholder.kind != screen::FieldKind::kHidden || placeholder.row < 1 ||
-      placeholder.row > s.rows || placeholder.col < 1 || placeholder.col > s.cols)
-    return false;
-  if (list.kind != screen::FieldKind::kList || list.rows != p.PAGESIZE ||
-      list.row != p.list_row || list.col != p.list_col || list.width != p.bar_width)
-    return false;
-  if (p.PAGESIZE < 2 || p.list_row < 1 || p.list_row + p.PAGESIZE - 1 > s.rows) return false;
-  if (p.list_col < 1 || p.list_col + p.bar_width - 1 > s.cols) return false;
   if (p.flag.type != screen::VarType::kText || p.flag.size != 1) return false;
   if (p.sort.type != screen::VarType::kText || p.sort.size > sizeof(PickEntry::sort))
     return false;
-  if (p.columns.empty()) return false;
-  for (const Column& c : p.columns) {
-    if (c.col < p.list_col || c.col + c.picture.width > p.list_col + p.bar_width) return false;
-    if ((c.compose == nullptr) == (c.var.type == screen::VarType::kNone)) return false;
-  }
-  for (const screen::TextDef& x : s.texts)
-    if (x.row < 1 || x.row > s.rows || x.col < 1 || x.col + text_length(x.text) - 1 > s.cols)
-      return false;
-  for (const screen::BoxDef& b : s.boxes)
-    if (b.bottom_gap_col != 0 &&
-        (b.bottom_gap_col <= b.col || b.bottom_gap_col + b.bottom_gap_len > b.col + b.cols - 1))
-      return false;
-  return true;
+  return list_window_well_formed(p);
 }
 
 }  // namespace tables
