@@ -151,30 +151,46 @@ bool edit_text(const FieldDef& f, std::string& t, int& pos, int k) {
 // (`pos` counts them; the count itself is just after the last), digits
 // overwrite, the fixed characters are never touched. `fill` is what an
 // emptied digit position shows: 0 for a number variable, a blank for text.
-bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, int k) {
+// `typed` marks the digit positions holding a digit typed since the cursor
+// arrived: a digit marks its position, emptying one unmarks it, and Del
+// moves the marks left with the digits.
+bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, int k,
+                     std::vector<bool>& typed) {
   const std::string pattern = digit_pattern(pic);
   std::vector<int> at;
   for (int i = 0; i < static_cast<int>(pattern.size()) && i < static_cast<int>(t.size()); ++i)
     if (pattern[static_cast<std::size_t>(i)] == '9') at.push_back(i);
   const int count = static_cast<int>(at.size());
+  typed.resize(static_cast<std::size_t>(count), false);
   auto digit = [&](int i) -> char& { return t[static_cast<std::size_t>(at[static_cast<std::size_t>(i)])]; };
+  auto empty = [&](int i) {
+    digit(i) = fill;
+    typed[static_cast<std::size_t>(i)] = false;
+  };
   if (k >= '0' && k <= '9') {
-    if (pos >= count) beep();
-    else digit(pos++) = static_cast<char>(k);
+    if (pos >= count) {
+      beep();
+    } else {
+      typed[static_cast<std::size_t>(pos)] = true;
+      digit(pos++) = static_cast<char>(k);
+    }
     return true;
   }
   if (move_cursor(k, pos, count)) return true;
   switch (k) {
     case key::kBackspace:
-      if (pos > 0) digit(--pos) = fill;
+      if (pos > 0) empty(--pos);
       break;
     case key::kDel:
       if (pos >= count) {
         beep();
         break;
       }
-      for (int i = pos; i + 1 < count; ++i) digit(i) = digit(i + 1);
-      digit(count - 1) = fill;
+      for (int i = pos; i + 1 < count; ++i) {
+        digit(i) = digit(i + 1);
+        typed[static_cast<std::size_t>(i)] = typed[static_cast<std::size_t>(i) + 1];
+      }
+      empty(count - 1);
       break;
     case key::kEnd: {
       int last = -1;
@@ -192,11 +208,11 @@ bool edit_positional(const Picture& pic, char fill, std::string& t, int& pos, in
       else pos = 0;
       break;
     case key::kCtrlHome:
-      for (int i = 0; i < count; ++i) digit(i) = fill;
+      for (int i = 0; i < count; ++i) empty(i);
       pos = 0;
       break;
     case key::kCtrlEnd:
-      for (int i = pos; i < count; ++i) digit(i) = fill;
+      for (int i = pos; i < count; ++i) empty(i);
       break;
     default:
       if (types_a_character(k)) {
@@ -286,6 +302,20 @@ Outcome run_entry(Window::Impl& w, int n) {
   const char fill = f.var.type == VarType::kText ? ' ' : '0';
   const bool machine = adding_machine(pic) || (f.var.type == VarType::kNumber && all_digits(pic));
   bool fresh = true;  // no key pressed in the field yet
+  std::vector<bool> typed;  // positional pictures: the digit positions typed since arriving
+
+  // A date or time the user has changed holds a value only when every
+  // digit position was typed since the cursor arrived (or since it was
+  // emptied): digits left over from the value shown before, or the zeros
+  // of a number variable with no date, are no part of what was typed. A
+  // field left as it was entered keeps its value; an emptied one holds
+  // none.
+  auto partly_typed = [&] {
+    if (pic.kind != PictureKind::kDate && pic.kind != PictureKind::kTime) return false;
+    if (s.edit == entered || holds_no_value(pic, f.var, s.edit)) return false;
+    return typed.size() != digit_pattern(pic).size() ||
+           std::find(typed.begin(), typed.end(), false) != typed.end();
+  };
 
   // Where the cursor stands: a text position, a digit position, or the
   // last cell of an adding-machine picture.
@@ -318,7 +348,7 @@ Outcome run_entry(Window::Impl& w, int n) {
     // the cursor in the field: neither completing it nor an alerted key
     // (Ctrl+Enter's update would store the text) takes it further. Ctrl+Esc,
     // which abandons the screen, still does.
-    const bool holds_value = storable(pic, f.var, s.edit);
+    const bool holds_value = storable(pic, f.var, s.edit) && !partly_typed();
     if (alerted(k)) {
       if (holds_value || k == key::kCtrlEsc) return leave(complete(k));  // the variable stays as it was
       beep();
@@ -345,6 +375,7 @@ Outcome run_entry(Window::Impl& w, int n) {
         s.edit = entered;
         pos = 0;
         fresh = true;
+        typed.clear();
         w.draw_entry(n, true);
         continue;
       case key::kIns:
@@ -355,7 +386,7 @@ Outcome run_entry(Window::Impl& w, int n) {
         break;
     }
     bool used = machine             ? edit_machine(pic, s.edit, k, fresh)
-                : positional(pic)   ? edit_positional(pic, fill, s.edit, pos, k)
+                : positional(pic)   ? edit_positional(pic, fill, s.edit, pos, k, typed)
                                     : edit_text(f, s.edit, pos, k);
     if (!used) beep();
     w.draw_entry(n, true);

@@ -177,15 +177,20 @@ bool real_time(std::string_view hhmm) { return two_digits(hhmm, 0) <= 23 && two_
 
 }  // namespace
 
+bool holds_no_value(const Picture& picture, const Var& var, std::string_view edit) {
+  const std::string_view digits = edit.substr(0, std::min<std::size_t>(edit.size(), std::max(picture.width, 0)));
+  if (digits.find_first_not_of(' ') == std::string_view::npos) return true;  // blank
+  return var.type == VarType::kNumber && digits.size() == static_cast<std::size_t>(picture.width) &&
+         digits.find_first_not_of('0') == std::string_view::npos;  // the number 0
+}
+
 bool storable(const Picture& picture, const Var& var, std::string_view edit) {
   if (picture.kind != PictureKind::kDate && picture.kind != PictureKind::kTime) return true;
+  if (holds_no_value(picture, var, edit)) return true;
   const std::size_t width = picture.kind == PictureKind::kDate ? 6 : 4;
   const std::string_view digits = edit.substr(0, std::min(edit.size(), width));
-  if (digits.find_first_not_of(' ') == std::string_view::npos) return true;  // blank
   if (digits.size() != width || digits.find_first_not_of("0123456789") != std::string_view::npos)
     return false;  // partly typed
-  if (var.type == VarType::kNumber && digits.find_first_not_of('0') == std::string_view::npos)
-    return true;  // the number 0: no date or time
   return picture.kind == PictureKind::kDate ? real_date(digits) : real_time(digits);
 }
 

@@ -33,6 +33,9 @@ std::int64_t edit_value(const Picture& picture, std::string_view edit);
 // variable, the number 0 for a number variable). Partly typed values are
 // not. Every other picture's text may always be stored.
 bool storable(const Picture& picture, const Var& var, std::string_view edit);
+// Whether the edit text of a date or time stands for no value: all blanks,
+// or all zeros for a number variable.
+bool holds_no_value(const Picture& picture, const Var& var, std::string_view edit);
 // Stores the edit text of a field into its variable.
 void store(const Picture& picture, const Var& var, std::string_view edit);
 // Blank text or the number 0.

@@ -177,9 +177,11 @@ enum class FieldKind : std::uint8_t {
 //    Backspace and Del take the last one off (and then digits add on to the
 //    number shown), Ctrl+Home and Ctrl+End clear to 0. Anything but a digit
 //    or an editing key beeps. A date or time field leaves only with a real
-//    date or time or none (blank; 0 for a number variable): otherwise
-//    Enter, Down and the alerted keys other than Ctrl+Esc beep and the
-//    cursor stays; Up and Esc give the text back as usual.
+//    date or time or none (blank; 0 for a number variable), and, once its
+//    text has changed, only when every digit position was typed since the
+//    cursor arrived or since it was emptied: otherwise Enter, Down and the
+//    alerted keys other than Ctrl+Esc beep and the cursor stays; Up and Esc
+//    give the text back as usual.
 //  - A list field whose rows are all blank is passed: it completes at once
 //    like a hidden field. Otherwise input starts with the bar on its row, or
 //    on the first non-blank row when its row is blank; a move that runs

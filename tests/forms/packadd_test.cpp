@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "form_fixture.h"
@@ -298,6 +299,46 @@ TEST_F(PackAddTest, DateAndTimeOfReceiptMustExist) {
   ASSERT_TRUE(read_pack(43));
   EXPECT_EQ(PAC.DATE.get(), 0);
   EXPECT_EQ(PAC.TIME.get(), 0);
+}
+
+// A date or time typed only in part is refused, though the zeros of no
+// date, or the digits of the value before, fill the positions not typed:
+// Enter and Ctrl+Enter beep and the cursor stays, in the add and the change
+// form, in both pack forms.
+TEST_F(PackAddTest, APartlyTypedDateOrTimeKeepsTheCursor) {
+  stand_in_district_tables();
+  for (const auto& [form, pack] : {std::pair{"PACKADD", 201}, std::pair{"PACKADD1", 202}}) {
+    SCOPED_TRACE(form);
+    term.reset_beeps();
+    start_add();
+    term.type(std::to_string(pack)).key(key::kEnter);
+    for (int i = 3; i <= 8; ++i) term.key(key::kEnter);
+    term.type("26061").key(key::kEnter)     // 9: 260610 shown, the last 0 not typed
+        .key(key::kCtrlEnter)              //    not written either
+        .type("5").key(key::kEnter)        //    now all six
+        .type("093").key(key::kEnter)      // 10: 0930 shown
+        .type("0").key(key::kEnter);       //     then written
+    ASSERT_TRUE(run(form));
+    EXPECT_EQ(term.pending(), 0u);
+    EXPECT_EQ(term.beeps(), 3);
+    ASSERT_TRUE(read_pack(pack));
+    EXPECT_EQ(PAC.DATE.get(), store::date_number(2026, 6, 15));
+    EXPECT_EQ(PAC.TIME.get(), 930);
+
+    // Typed over in part in the change form; left alone, the time keeps its value.
+    term.reset_beeps();
+    start_change(pack);
+    for (int i = 2; i <= 8; ++i) term.key(key::kEnter);
+    term.type("2701").key(key::kEnter)     // 270115 shown
+        .type("20").key(key::kEnter)
+        .key(key::kEnter);
+    ASSERT_TRUE(run(form));
+    EXPECT_EQ(term.pending(), 0u);
+    EXPECT_EQ(term.beeps(), 1);
+    ASSERT_TRUE(read_pack(pack));
+    EXPECT_EQ(PAC.DATE.get(), store::date_number(2027, 1, 20));
+    EXPECT_EQ(PAC.TIME.get(), 930);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "(555)123-4567", 1},
         NumberCase{"DateAsText", text_var(date_text), pic::date(), {'9', '4', '0', '3', '1', '5'}, "940315", 0},
         NumberCase{"DateTextCtrlHomeBlanks", text_var(date_text), pic::date(), {'9', k::kCtrlHome}, "      ", 0},
-        NumberCase{"DateAsNumber", number_var(date_number), pic::date(), {'9', '5'}, "950315", 0},
+        NumberCase{"DateAsNumber", number_var(date_number), pic::date(), {'9', '5', '0', '1', '0', '2'}, "950102", 0},
         NumberCase{"TimeAsNumber", number_var(time_number), pic::time(), {'1', '7', '4', '5'}, "1745", 0},
         NumberCase{"MoneyFromTheRight", number_var(amount), pic::money(), {'3', '5'}, " $35", 0},
         NumberCase{"MoneyThreeDigits", number_var(amount), pic::money(), {'1', '5', '0'}, "$150", 0},
@@ -354,6 +354,7 @@ struct ValueCase {
   std::vector<int> keys;  // then Enter, then Up
   bool stored;            // Enter completed the field; otherwise it beeped and Up left it
   const char* shown;      // in the field at the end
+  const char* date_text_before = "      ";
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
@@ -362,7 +363,7 @@ class DateTimeValues : public ScreenTest, public ::testing::WithParamInterface<V
 
 TEST_P(DateTimeValues, OnlyARealValueOrNoneIsStored) {
   const ValueCase& c = GetParam();
-  date_text = "      ";
+  date_text = c.date_text_before;
   date_number = 940315;
   time_text = "    ";
   time_number = 905;
@@ -408,6 +409,21 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"DateNumberPartlyTyped", number_var(date_number), pic::date(), {k::kCtrlHome, '2', '6'}, false,
                   "940315"},
         ValueCase{"DateNumberDay32", number_var(date_number), pic::date(), typed("940332"), false, "940315"},
+        // A number variable shows zeros where nothing was typed, and the
+        // digits of the value before where they were not typed over: only
+        // the positions typed count.
+        ValueCase{"DateNumberFiveDigitsOverZeros", number_var(date_number), pic::date(),
+                  {k::kCtrlHome, '2', '6', '0', '6', '1'}, false, "940315"},
+        ValueCase{"DateNumberTypedOverInPart", number_var(date_number), pic::date(), typed("9501"), false,
+                  "940315"},
+        ValueCase{"DateNumberRetypedAfterBackspace", number_var(date_number), pic::date(),
+                  {'9', '5', '0', '1', '0', '2', k::kBackspace, '3'}, true, "950103"},
+        ValueCase{"DateNumberDelLeavesTheLastUntyped", number_var(date_number), pic::date(),
+                  {'9', '5', '0', '1', '0', '2', k::kHome, k::kDel}, false, "940315"},
+        ValueCase{"DateNumberLeftAsItWas", number_var(date_number), pic::date(), {k::kRight, k::kRight}, true,
+                  "940315"},
+        ValueCase{"DateTextTypedOverInPart", text_var(date_text), pic::date(), typed("27"), false, "260610",
+                  "260610"},
         ValueCase{"TimeHour25", text_var(time_text), pic::time(), typed("2599"), false, "    "},
         ValueCase{"TimeHour24", text_var(time_text), pic::time(), typed("2400"), false, "    "},
         ValueCase{"TimeMinute60", text_var(time_text), pic::time(), typed("1260"), false, "    "},
@@ -415,7 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TimeLastMinute", text_var(time_text), pic::time(), typed("2359"), true, "2359"},
         ValueCase{"TimeMidnight", text_var(time_text), pic::time(), typed("0000"), true, "0000"},
         ValueCase{"TimeNumberHour24", number_var(time_number), pic::time(), typed("2400"), false, "0905"},
-        ValueCase{"TimeNumberMidnight", number_var(time_number), pic::time(), {k::kCtrlHome}, true, "0000"}),
+        ValueCase{"TimeNumberMidnight", number_var(time_number), pic::time(), {k::kCtrlHome}, true, "0000"},
+        ValueCase{"TimeNumberThreeDigitsOverZeros", number_var(time_number), pic::time(),
+                  {k::kCtrlHome, '0', '9', '3'}, false, "0905"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+Enter's update would store the text: an alerted key too beeps in a
