@@ -54,6 +54,7 @@ int Window::accept() {
   if (count == 0) return 0;
   int f = std::clamp(w.next, 1, count);
   int arrival = state().last_key;
+  const long keys_before = state().keys_read;
   for (;;) {
     w.active = f;
     Outcome o = run_field(w, f, arrival);
@@ -71,6 +72,7 @@ int Window::accept() {
       continue;
     }
     state().last_key = o.key;
+    w.keys_taken = static_cast<int>(state().keys_read - keys_before);
     w.completed = f;
     w.next = std::min(f + 1, count);
     return f;

@@ -281,6 +281,10 @@ class Window {
   int accept();
   int field() const;   // the field accept last completed
   int choice() const;  // 1-based item chosen in the choice field just completed
+  // The keys the last accept read, the one that ended it included; more
+  // than one when the fields handled keys of their own first (a list's bar
+  // moved, help shown), none when input arrived on a hidden field.
+  int keys_taken() const;
   // Makes field n the field where the next accept starts (beyond the last
   // field: the last field).
   void select(int n);

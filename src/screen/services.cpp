@@ -101,6 +101,7 @@ int wait_key() {
       state().dirty = true;
       continue;
     }
+    ++state().keys_read;
     return k;
   }
 }

@@ -40,6 +40,7 @@ struct Window::Impl {
   int completed = 0;  // field accept last completed
   int choice = 0;     // item chosen in the choice field just completed
   int active = 0;     // field that has the input now (0: none)
+  int keys_taken = 0; // keys the last accept read
   int cursor_row = 0, cursor_col = 0;  // display place of the text cursor in an entry field
   std::vector<FieldState> fields;
 
@@ -77,6 +78,7 @@ struct State {
   int colour = -1;  // set_colour attribute; -1: each screen's own
   std::string help_file;
   bool insert_mode = false;  // program-wide Ins mode; overtype at start
+  long keys_read = 0;        // keys wait_key() has given out
 };
 
 State& state();

@@ -270,6 +270,7 @@ void Window::cursor_off() {
 
 int Window::field() const { return impl_->completed; }
 int Window::choice() const { return impl_->choice; }
+int Window::keys_taken() const { return impl_->keys_taken; }
 
 void Window::select(int n) {
   int count = impl_->field_count();

@@ -128,6 +128,10 @@ void BrowseTable::run() {
     screen::alert(key::kCtrlEnter);
     const int completed = window_.accept();
     const int last = screen::last_key();
+    // The text typed to find goes on only from one key the table acts on
+    // to the next: a key the list field took itself (a move of the bar,
+    // help, a beep) or a move to the placeholder ends it.
+    if (completed != kListField || window_.keys_taken() != 1) find_text_.clear();
     if (last == key::kCtrlEsc) return;
     if (completed == kPlaceholderField) {
       if (last == key::kEsc) return;
@@ -327,12 +331,14 @@ void BrowseTable::find_typed(int k) {
 
 // Backspace on the list: the text loses its last character and the page
 // opens on the first record at or after what is left; when the last
-// character goes, that is the first record. With no text typed nothing
-// happens.
+// character goes, that is the first record. With no text typed, or after a
+// pause of over a second, which has ended the text, nothing happens.
 void BrowseTable::find_back() {
+  const std::int64_t now = find_clock();
+  if (now - find_typed_at_ > kFindPauseMilliseconds) find_text_.clear();
   if (find_text_.empty()) return;
   find_text_.pop_back();
-  find_typed_at_ = find_clock();
+  find_typed_at_ = now;
   put_find_value(key_, find_text_);  // a shorter text always fits
   LOCATE();
 }

@@ -18,8 +18,10 @@
 //
 // Find by typing: printable characters typed on the list build a text that
 // goes into the first field of the browse key, and the page opens on the
-// first record at or after it, as a lookup's start is found. A pause of over
-// a second starts a new text; Backspace takes the last character back.
+// first record at or after it, as a lookup's start is found. Backspace
+// takes the last character back. A pause of over a second ends the text,
+// and so does every other key, also one the list field handles itself
+// (the bar moved): the next character then starts a new text.
 #pragma once
 
 #include <cstdint>

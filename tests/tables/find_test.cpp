@@ -125,10 +125,12 @@ TEST_F(FindTest, TypedTextOpensThePageOnTheFirstCamperAtOrAfterIt) {
       {"Backspace takes the last character back", typed("L25") + std::vector{key::kBackspace}, {},
        20, 1},
       {"Backspace to nothing: the first camper", typed("Y") + std::vector{key::kBackspace}, {}, 0, 1},
-      {"Backspace after a pause, and the text goes on",
-       typed("L3") + std::vector{key::kBackspace, int{'2'}}, {0, 100, 5000, 5500}, 20, 1},
+      {"Backspace after a pause takes nothing back; the next character starts afresh",
+       typed("L3") + std::vector{key::kBackspace, int{'y'}}, {0, 100, 5000, 5500}, kLastPage, 17},
       {"another key the table acts on ends the text", typed("L") + std::vector{key::kPgDn, int{'3'}},
        {}, 0, 1},
+      {"Backspace goes on the text within a second", typed("L3") + std::vector{key::kBackspace, int{'2'}},
+       {0, 100, 900, 1500}, 20, 1},
       {"Backspace with nothing typed does nothing", std::vector{key::kPgDn, key::kBackspace}, {}, 17,
        1},
   };
@@ -138,6 +140,42 @@ TEST_F(FindTest, TypedTextOpensThePageOnTheFirstCamperAtOrAfterIt) {
     EXPECT_EQ(name_column(last_wait()), page_from(c.top));
     EXPECT_EQ(bar_row(last_wait(), kAppsList), c.bar);
     EXPECT_EQ(term.beeps(), c.beeps);
+  }
+}
+
+// The keys that move the bar inside the page never reach the table, but
+// they end the text all the same: the next character starts afresh, and
+// "a" finds Adams, not the camper after "L35A".
+TEST_F(FindTest, MovingTheBarEndsTheText) {
+  add_campers();
+  const int l35 = 35 - kLastPage + 1;  // its row on the last page
+  const struct {
+    const char* what;
+    std::vector<int> keys;
+  } cases[] = {
+      {"Up", {key::kUp}},
+      {"Down", {key::kDown}},
+      {"Home", {key::kHome}},
+      {"End", {key::kEnd}},
+      {"Tab", {key::kTab}},
+      {"Shift+Tab", {key::kShiftTab}},
+      {"Left", {key::kLeft}},
+      {"Right", {key::kRight}},
+      {"a key that beeps", {key::f(9)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_with("APPS", typed("L35") + c.keys + typed("a"), {});
+    EXPECT_EQ(name_column(last_wait()), page_from(0));
+    EXPECT_EQ(bar_row(last_wait(), kAppsList), 1);
+  }
+  // Without a move the same keys find the camper after "L35A".
+  run_with("APPS", typed("L35a"), {});
+  EXPECT_EQ(bar_row(last_wait(), kAppsList), l35 + 1);
+  // Shift+Tab or Left on the top row moves to the placeholder, and back.
+  for (int k : {key::kShiftTab, key::kLeft}) {
+    run_with("APPS", typed("L27") + std::vector{k} + typed("a"), {});
+    EXPECT_EQ(name_column(last_wait()), page_from(0));
   }
 }
 
