@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "screen/cp437.h"
 #include "screen/linux_console.h"
@@ -71,6 +72,38 @@ std::string with_parameter(const std::string& cap, int value) {
 }
 
 }  // namespace
+
+std::vector<std::string> small_window_lines(int cols, int rows) {
+  constexpr int kNarrowest = 20;  // below this the sizes alone are shown
+  if (cols < kNarrowest) return {"80x25"};
+  const std::size_t width = static_cast<std::size_t>(cols);
+  // The message's three lines as paragraphs of words; a size is one word,
+  // so that it is never split over two lines.
+  const std::string size = std::to_string(cols) + " x " + std::to_string(rows) + ":";
+  const std::vector<std::vector<std::string>> paragraphs = {
+      {"Hollowfield", "needs", "a", "window", "of", "at", "least", "80 x 25."},
+      {"This", "one", "is", size, "please", "make", "it", "larger,"},
+      {"or", "press", "Esc", "to", "leave", "the", "program."},
+  };
+  std::vector<std::string> lines;
+  for (const auto& words : paragraphs) {
+    std::string line;
+    for (std::string word : words) {
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        lines.push_back(line);
+        line.clear();
+      }
+      // A word wider than the window (a size of many digits) is cut.
+      while (word.size() > width) {
+        lines.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+      line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
 
 bool use_utf8_locale() {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
@@ -319,12 +352,8 @@ void CursesOutput::draw_small() {
   setcchar(&bg, blank, looks_[0x07].attrs, looks_[0x07].pair, nullptr);
   wbkgrndset(stdscr, &bg);
   werase(stdscr);
-  const std::string lines[] = {
-      "Hollowfield needs a window of at least 80 x 25.",
-      "This one is " + std::to_string(cols_) + " x " + std::to_string(rows_) + ": please make it larger,",
-      "or press Esc to leave the program.",
-  };
   int r = 0;
+  const std::vector<std::string> lines = small_window_lines(cols_, rows_);
   for (const std::string& line : lines) {
     if (r >= rows_) break;
     mvwaddnstr(stdscr, r++, 0, line.c_str(), cols_);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/backend.h"
 #include "screen/ncurses.h"
@@ -19,6 +20,11 @@ namespace screen::tty {
 // Sets a UTF-8 locale for the wide characters of ncursesw (C.UTF-8, or the
 // user's own when it is UTF-8); false when there is none.
 bool use_utf8_locale();
+
+// What a window of `cols` x `rows`, too small for the display, shows: that
+// it needs 80 x 25 and how large it is, wrapped at word boundaries to its
+// width, a size never split; in fewer than 20 columns only "80x25".
+std::vector<std::string> small_window_lines(int cols, int rows);
 
 class CursesOutput {
  public:

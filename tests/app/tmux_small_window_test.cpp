@@ -66,6 +66,18 @@ TEST_F(SmallWindow, TheKeysThatLeaveTheProgramEndItFromTheMessage) {
   }
 }
 
+// In a narrow window the message wraps, so that the size needed shows.
+TEST_F(SmallWindow, ANarrowWindowShowsTheWholeMessage) {
+  Tmux tmux("hollow-small-" + std::to_string(::getpid()));
+  ASSERT_TRUE(testing_support::start_program(tmux, program_.string(), dir_.string(), 40, 10));
+  ASSERT_TRUE(tmux.wait_for_text("leave the program.")) << tmux.capture();
+  const std::string shown = tmux.capture();
+  EXPECT_TRUE(testing_support::line_with(shown, {"80 x 25."})) << shown;
+  EXPECT_TRUE(testing_support::line_with(shown, {"This one is 40 x 10:"})) << shown;
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
+}
+
 TEST_F(SmallWindow, MadeLargeEnoughTheStartGoesOn) {
   Tmux tmux("hollow-small-" + std::to_string(::getpid()));
   ASSERT_TRUE(testing_support::start_program(tmux, program_.string(), dir_.string(), 80, 24));

@@ -13,8 +13,10 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "screen/keys.h"
+#include "screen/terminal_output.h"
 #include "support/pty.h"
 
 namespace screen {
@@ -368,6 +370,35 @@ TEST(Terminal, SmallTerminalShowsAMessageUntilEnlarged) {
   from = pty.size();
   EXPECT_EQ(t->read_key(), key::kResize);
   EXPECT_TRUE(pty.wait_for("This one is 70 x 20", from));
+}
+
+// The message wraps to the window at word boundaries, a size never split,
+// and says the same at every width from 20 columns: at 80 it is the three
+// lines as they always were; in narrower windows only the size needed.
+TEST(Terminal, SmallWindowMessageWrapsToTheWidth) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(tty::small_window_lines(80, 24),
+            (Lines{"Hollowfield needs a window of at least 80 x 25.",
+                   "This one is 80 x 24: please make it larger,", "or press Esc to leave the program."}));
+  EXPECT_EQ(tty::small_window_lines(40, 10),
+            (Lines{"Hollowfield needs a window of at least", "80 x 25.", "This one is 40 x 10: please make it",
+                   "larger,", "or press Esc to leave the program."}));
+  EXPECT_EQ(tty::small_window_lines(19, 30), Lines{"80x25"});
+  for (int cols = 20; cols <= 80; ++cols) {
+    SCOPED_TRACE(cols);
+    const Lines lines = tty::small_window_lines(cols, 7);
+    std::string all;
+    bool needed = false, size = false;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(cols)) << line;
+      all += (all.empty() ? "" : " ") + line;
+      needed = needed || line.find("80 x 25.") != std::string::npos;
+      size = size || line.find(std::to_string(cols) + " x 7:") != std::string::npos;
+    }
+    EXPECT_EQ(all, "Hollowfield needs a window of at least 80 x 25. This one is " + std::to_string(cols) +
+                       " x 7: please make it larger, or press Esc to leave the program.");
+    EXPECT_TRUE(needed && size);
+  }
 }
 
 // ---------------------------------------------------------------------------
