@@ -1,11 +1,13 @@
 // HOLLOW.HLP as shipped: well-formed, every topic the screens name present,
-// and every line within the help window's 76 columns.
+// every line within the help window's 76 columns, and topics that name what
+// their screens have.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +15,10 @@
 #include <vector>
 
 #include "app/source_names.h"
+#include "menus/menus.h"
+#include "screen/memory_terminal.h"
+#include "screen/state.h"
+#include "support/screen_expect.h"
 
 namespace {
 
@@ -69,6 +75,24 @@ HelpFile read_help(const std::string& text) {
     }
   }
   return help;
+}
+
+HelpFile shipped_help() {
+  std::ifstream in(std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return read_help(text.str());
+}
+
+// A topic's text with every run of blanks and line ends as one blank, so
+// that a name wrapped over two lines is still found.
+std::string flowing(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    for (std::string word; words >> word;) all += (all.empty() ? "" : " ") + word;
+  }
+  return all;
 }
 
 TEST(HelpFile, ReaderFindsTheFaultsItLooksFor) {
@@ -136,6 +160,75 @@ TEST(HelpFile, TopicsThatNameCtrlEnterOrCtrlEscNameF2OrF3) {
     }
   }
   EXPECT_GT(naming, 0);  // the search finds the keys at all
+}
+
+}  // namespace
+
+namespace {
+
+// Looks at the first screen a procedure waits on, then leaves it with Esc:
+// the help identifier of the window and the items of its menu field.
+class FirstScreen : public screen::MemoryTerminal {
+ public:
+  int read_key() override {
+    if (const screen::Window::Impl* w = screen::top_window(); w != nullptr && help.empty()) {
+      help = w->def->help != nullptr ? w->def->help : "";
+      for (const screen::FieldDef& f : w->def->fields)
+        for (const screen::ChoiceItem& item : f.items) items.push_back(flowing({item.text}));
+    }
+    return screen::key::kEsc;
+  }
+  std::string help;
+  std::vector<std::string> items;
+};
+
+// Every menu's topic names each of the menu's items as the menu shows it.
+TEST(HelpFile, EveryMenuTopicNamesEachOfItsItems) {
+  const HelpFile help = shipped_help();
+  const std::pair<const char*, void (*)()> menus[] = {
+      {"TOP", menus::TOP},           {"FILES1", menus::FILES1},       {"REPORTS1", menus::REPORTS1},
+      {"CAMPREP", menus::CAMPREP},   {"STAFFREP1", menus::STAFFREP1}, {"MEDREPSEL", menus::MEDREPSEL},
+  };
+  for (const auto& [name, menu] : menus) {
+    SCOPED_TRACE(name);
+    testing_support::ScreenSession session;
+    FirstScreen first;
+    screen::install(&first);
+    testing_support::run_procedure(menu);
+    screen::install(&session.term);
+    ASSERT_FALSE(first.items.empty()) << "no menu items seen";
+    const auto topic = help.topics.find(first.help);
+    ASSERT_NE(topic, help.topics.end()) << "no topic " << first.help;
+    const std::string text = flowing(topic->second);
+    for (const std::string& item : first.items)
+      EXPECT_NE(text.find(item), std::string::npos) << "topic " << first.help << " leaves out \"" << item << "\"";
+  }
+}
+
+// Every list that runs on the browse engine finds by typing, so its topic
+// says what typing does: the list opens at the first record that starts
+// with what was typed.
+TEST(HelpFile, EveryBrowseTableTopicSaysTypingFinds) {
+  namespace fs = std::filesystem;
+  const HelpFile help = shipped_help();
+  const std::regex help_id("\\.help\\s*=\\s*\"([^\"]*)\"");
+  std::set<std::string> ids;
+  for (const auto& entry : fs::directory_iterator(fs::path(HOLLOW_SOURCE_DIR) / "src" / "tables")) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string s = text.str();
+    if (s.find(" browse(k") == std::string::npos) continue;  // not a table of the browse engine
+    for (std::sregex_iterator it(s.begin(), s.end(), help_id), end; it != end; ++it) ids.insert((*it)[1].str());
+  }
+  ASSERT_TRUE(ids.count("TABLES") && ids.count("TABLE"));  // the scan finds the tables
+  for (const std::string& id : ids) {
+    const auto topic = help.topics.find(id);
+    ASSERT_NE(topic, help.topics.end()) << "no topic " << id;
+    const std::string text = flowing(topic->second);
+    EXPECT_TRUE(text.find("type") != std::string::npos && text.find("opens at the first") != std::string::npos)
+        << "topic " << id << " does not say that typing finds";
+  }
 }
 
 }  // namespace
