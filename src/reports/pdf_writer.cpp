@@ -191,6 +191,23 @@ void show_line(cairo_t* cr, cairo_scaled_font_t* font, const std::string& line, 
 
 bool pdf_supported() { return true; }
 
+}  // namespace reports
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps a few blocks of its configuration, read once when it is
+// first used, where the leak checker cannot follow them: they are not the
+// program's leaks. The terminal's output holds the program's own list (with
+// fontconfig on it), which takes the place of this one where it is linked.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+extern "C" __attribute__((weak)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
+
+namespace reports {
+
 int write_pdf(const std::vector<Page>& pages, Paper paper, const PdfInfo& info, int fd) {
   cairo_font_face_t* face = page_font();
   if (face == nullptr) return ENOENT;
