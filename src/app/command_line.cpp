@@ -50,9 +50,9 @@ std::string usage() {
          "                each report to; unset, the spooler (lp) or PRINTER.TXT;\n"
          "                pdf:FOLDER writes each report as a PDF file into FOLDER\n"
          "HOLLOW_PAPER    the PDF files' paper: a4 for A4, US Letter otherwise\n" +
-         std::string(reports::pdf_supported()
-                         ? ""
-                         : "                (this build has no PDF printer: cairo was not found)\n") +
+         std::string(reports::pdf_supported() ? ""
+                                              : "                (this build has no PDF "
+                                                "printer: cairo was not found)\n") +
          "\n"
          "Keys for terminals that do not pass them on: F2 for Ctrl+Enter, F3 for\n"
          "Ctrl+Esc, F4 for Ctrl+PgUp, F5 for Ctrl+PgDn. F1 shows help on every screen.\n";

@@ -76,56 +76,63 @@ int unsuitability(FcPattern* font) {
 }
 
 // The monospaced, scalable font that holds every character a page can
-// hold, found once; null when the machine has none.
+// hold; null when the machine has none.
+cairo_font_face_t* find_page_font() {
+  if (!FcInit()) return nullptr;
+  // Fonts installed since the last look are seen too.
+  FcInitBringUptoDate();
+  FcPattern* wanted = FcPatternCreate();
+  FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
+  FcPatternAddBool(wanted, FC_SCALABLE, FcTrue);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, FC_SLANT,
+                                          FC_CHARSET, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, wanted, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(wanted);
+  FcCharSet* needed = page_characters();
+  FcPattern* best = nullptr;
+  int best_score = 0;
+  std::string best_file;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    FcCharSet* has = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
+        !FcCharSetIsSubset(needed, has) ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+      continue;
+    const int score = unsuitability(font);
+    const std::string name(reinterpret_cast<const char*>(file));
+    if (best == nullptr || score < best_score || (score == best_score && name < best_file)) {
+      best = font;
+      best_score = score;
+      best_file = name;
+    }
+  }
+  FcCharSetDestroy(needed);
+  cairo_font_face_t* made = nullptr;
+  if (best != nullptr) {
+    FcPattern* load = FcPatternCreate();
+    FcPatternAddString(load, FC_FILE, reinterpret_cast<const FcChar8*>(best_file.c_str()));
+    int index = 0;
+    FcPatternGetInteger(best, FC_INDEX, 0, &index);
+    FcPatternAddInteger(load, FC_INDEX, index);
+    made = cairo_ft_font_face_create_for_pattern(load);
+    FcPatternDestroy(load);
+    if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(made);
+      made = nullptr;
+    }
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  return made;
+}
+
+// The page font, looked for until it is found (a Retry at the fault box
+// finds a font installed meanwhile), then kept.
 cairo_font_face_t* page_font() {
-  static cairo_font_face_t* const face = []() -> cairo_font_face_t* {
-    if (!FcInit()) return nullptr;
-    FcPattern* wanted = FcPatternCreate();
-    FcPatternAddInteger(wanted, FC_SPACING, FC_MONO);
-    FcPatternAddBool(wanted, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_WEIGHT, FC_SLANT,
-                                            FC_CHARSET, nullptr);
-    FcFontSet* fonts = FcFontList(nullptr, wanted, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(wanted);
-    FcCharSet* needed = page_characters();
-    FcPattern* best = nullptr;
-    int best_score = 0;
-    std::string best_file;
-    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-      FcPattern* font = fonts->fonts[i];
-      FcCharSet* has = nullptr;
-      FcChar8* file = nullptr;
-      if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
-          !FcCharSetIsSubset(needed, has) ||
-          FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
-        continue;
-      const int score = unsuitability(font);
-      const std::string name(reinterpret_cast<const char*>(file));
-      if (best == nullptr || score < best_score || (score == best_score && name < best_file)) {
-        best = font;
-        best_score = score;
-        best_file = name;
-      }
-    }
-    FcCharSetDestroy(needed);
-    cairo_font_face_t* made = nullptr;
-    if (best != nullptr) {
-      FcPattern* load = FcPatternCreate();
-      FcPatternAddString(load, FC_FILE, reinterpret_cast<const FcChar8*>(best_file.c_str()));
-      int index = 0;
-      FcPatternGetInteger(best, FC_INDEX, 0, &index);
-      FcPatternAddInteger(load, FC_INDEX, index);
-      made = cairo_ft_font_face_create_for_pattern(load);
-      FcPatternDestroy(load);
-      if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(made);
-        made = nullptr;
-      }
-    }
-    if (fonts != nullptr) FcFontSetDestroy(fonts);
-    return made;
-  }();
+  static cairo_font_face_t* face = nullptr;
+  if (face == nullptr) face = find_page_font();
   return face;
 }
 

@@ -68,7 +68,8 @@ TEST(PageLayout, ControlBytesPlaceTheTextOnItsPages) {
   std::vector<std::string> blank_then_x(65, "");
   blank_then_x.push_back("x");
   const Case cases[] = {
-      {"CR returns to column 1, LF keeps the column", "ab\ncd\rX\n\r\n  e", {{"ab", "X cd", "", "  e"}}},
+      {"CR returns to column 1, LF keeps the column", "ab\ncd\rX\n\r\n  e",
+       {{"ab", "X cd", "", "  e"}}},
       {"a form feed starts a new page", "one\r\n\ftwo\r\f", {{"one"}, {"two"}}},
       {"a page that fills starts the next one", lines(66, "\rx") + "\ry", {full, {"y"}}},
       {"a line feed from the 66th line starts the next page", lines(65, "") + "x\n\ry",
@@ -82,7 +83,8 @@ TEST(PageLayout, ControlBytesPlaceTheTextOnItsPages) {
       {"a blank does not rub out what is printed, a character replaces it", "abc\r d\rX",
        {{"Xdc"}}},
       {"other control bytes take a column and print nothing", "a\tb\x7F" "c\x1B", {{"a b c"}}},
-      {"code page 437 bytes pass unchanged", "\xC9\xCD\xBB M\x81ller", {{"\xC9\xCD\xBB M\x81ller"}}},
+      {"code page 437 bytes pass unchanged", "\xC9\xCD\xBB M\x81ller",
+       {{"\xC9\xCD\xBB M\x81ller"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(layout(c.bytes), c.pages) << c.what;
 }
@@ -267,31 +269,45 @@ TEST_F(EveryReport, APageFillsAfter66LinesAndTheLastEndsWhereTheReportDoes) {
   EXPECT_NE(pages[4].back().find("Printed JAN 15,1991"), std::string::npos);
 }
 
+// The page is the same on either paper; only the pitch and line height
+// differ, and the reader puts every word back in its column and line.
 TEST_F(PdfPrinter, TheDocumentNamesTheReportAndTheProgramOnItsPaper) {
   if (!can_read_pdf()) GTEST_SKIP() << reason;
   add_camper({.first = "Ann", .last = "Baker", .pack = 7});
   use_pdf();
+  const std::vector<TextPage> roster = {{
+      "",
+      "                    Day Camp - Campers Transportation Roster",
+      "Date: ___________  M/T/W/T/F                    Circle one  Pick Up / Drop Off",
+      "",
+      "                  by                     time               name",
+      "",
+      "      _______________________________  _________  Baker, Ann",
+      "",
+      "",
+      "",
+      "",
+      "                               Printed JAN 15,1991",
+  }};
+  constexpr const char* kLetter = "612 x 792 pts (letter)";
+  constexpr const char* kA4 = "595.276 x 841.89 pts (A4)";
   struct Case {
     const char* paper;
     const char* size;
   };
-  for (const Case& c : {Case{nullptr, "612 x 792 pts (letter)"}, Case{"a4", "595.276 x 841.89 pts (A4)"},
-                        Case{"A4", "595.276 x 841.89 pts (A4)"}}) {
+  for (const Case& c : {Case{nullptr, kLetter}, Case{"a4", kA4}, Case{"A4", kA4},
+                        Case{"legal", kLetter}}) {
+    const std::string paper = c.paper != nullptr ? c.paper : "(unset)";
     if (c.paper != nullptr) ::setenv("HOLLOW_PAPER", c.paper, 1);
     fs::remove_all(folder);
     screen::call("PICKUP");
     const std::vector<std::string> made = files();
-    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made.size(), 1u) << paper;
     std::map<std::string, std::string> info = testing_support::pdf_info(folder / made[0]);
-    EXPECT_EQ(info["Page size"], c.size) << (c.paper ? c.paper : "letter");
-    EXPECT_EQ(info["Title"], "PICKUP 2026-06-15 09:30:12");
-    EXPECT_EQ(info["Creator"], "Hollowfield");
-    EXPECT_EQ(testing_support::pdf_text_pages(folder / made[0]),
-              (std::vector<TextPage>{{"", "                    Day Camp - Campers Transportation Roster",
-                                      "Date: ___________  M/T/W/T/F                    Circle one  Pick Up / Drop Off",
-                                      "", "                  by                     time               name",
-                                      "", "      _______________________________  _________  Baker, Ann", "",
-                                      "", "", "", "                               Printed JAN 15,1991"}}));
+    EXPECT_EQ(info["Page size"], c.size) << paper;
+    EXPECT_EQ(info["Title"], "PICKUP 2026-06-15 09:30:12") << paper;
+    EXPECT_EQ(info["Creator"], "Hollowfield") << paper;
+    EXPECT_EQ(testing_support::pdf_text_pages(folder / made[0]), roster) << paper;
   }
 }
 
@@ -364,6 +380,7 @@ TEST_F(PdfFault, RetryWritesTheWholeReportOnceTheFolderCanBeMade) {
 // The folder goes away between the job's first byte and its end: the fault
 // is told when the file is written, and nothing is left under any name.
 TEST_F(PdfFault, AbortWhenTheFileCannotBeWrittenLeavesNoFile) {
+  if (!reports::pdf_supported()) GTEST_SKIP() << "the program was built without PDF";
   fs::remove(dir.file("blocked"));
   term.at_check = [&] {
     if (term.checks == 1) {
@@ -384,7 +401,6 @@ TEST_F(PdfFault, AbortWhenTheFileCannotBeWrittenLeavesNoFile) {
   // The next run is a fresh job with nothing of the aborted one.
   term.at_check = nullptr;
   fs::remove(dir.file("blocked"));
-  if (!can_read_pdf()) return;
   screen::call("PICKUP");
   EXPECT_EQ(files(), std::vector<std::string>{"PICKUP-2026-06-15-093012.pdf"});
 }
