@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menus/menus.h"
+#include "reports/pdf_printer.h"
 #include "store/check.h"
 #include "store/store.h"
 
@@ -46,7 +47,12 @@ std::string usage() {
          "       hollowfield --version       show the version\n"
          "\n"
          "HOLLOW_PRINTER  where reports go: a file to append to, or '|command' to send\n"
-         "                each report to; unset, the spooler (lp) or PRINTER.TXT\n"
+         "                each report to; unset, the spooler (lp) or PRINTER.TXT;\n"
+         "                pdf:FOLDER writes each report as a PDF file into FOLDER\n"
+         "HOLLOW_PAPER    the PDF files' paper: a4 for A4, US Letter otherwise\n" +
+         std::string(reports::pdf_supported() ? ""
+                                              : "                (this build has no PDF "
+                                                "printer: cairo was not found)\n") +
          "\n"
          "Keys for terminals that do not pass them on: F2 for Ctrl+Enter, F3 for\n"
          "Ctrl+Esc, F4 for Ctrl+PgUp, F5 for Ctrl+PgDn. F1 shows help on every screen.\n";

@@ -30,6 +30,7 @@ constexpr Item kDetail[] = {
 };
 
 constexpr ReportDef kReport{
+    .name = "ACTREPS",
     .file = &store::GENINFO,
     .key = &store::GEN_ALPHA,
     .selects = selects,

@@ -36,6 +36,7 @@ constexpr Item kDetail[] = {
 constexpr auto kPageFooter = printed_on(4);
 
 constexpr ReportDef kReport{
+    .name = "CAMPALPHA",
     .file = &store::CAMPER,
     .key = &store::CPR_ALPHA,
     .derive = derive,

@@ -52,6 +52,7 @@ constexpr Item kDetail[] = {
 constexpr auto kPageFooter = printed_on(3);
 
 constexpr ReportDef kReport{
+    .name = "CAMPERSITE",
     .file = &store::CAMPER,
     .key = &store::CPR_ALPHA,
     .derive = derive,

@@ -15,6 +15,7 @@ using screen::text_var;
 
 // What sets one medical report apart from the others.
 struct MedicalReport {
+  const char* name;       // the report's name
   store::Text<1>& mark;   // the camper is listed when this is "Y"
   store::Text<30>& note;  // printed on the camper's second line
   const char* title;      // page header row 2
@@ -62,6 +63,7 @@ struct Medical {
   static constexpr auto page_footer = printed_on(1);
 
   static constexpr ReportDef report{
+      .name = M.name,
       .file = &store::CAMPER,
       .key = &store::CPR_ALPHA,
       .derive = derive,
@@ -74,6 +76,7 @@ struct Medical {
 };
 
 constexpr MedicalReport kAllergy{
+    .name = "ALLERGY",
     .mark = store::CPR.MEDALLERGY,
     .note = store::CPR.MEDALLERGY2,
     .title = "Day Camp Medical Reports - Medical Alerts",
@@ -91,6 +94,7 @@ constexpr MedicalReport kAllergy{
 };
 
 constexpr MedicalReport kDiet{
+    .name = "DIET",
     .mark = store::CPR.DIET,
     .note = store::CPR.DIET2,
     .title = "Day Camp Medical Reports - Dietary Considerations",
@@ -108,6 +112,7 @@ constexpr MedicalReport kDiet{
 };
 
 constexpr MedicalReport kReligion{
+    .name = "RELIGREQ",
     .mark = store::CPR.RELIGION,
     .note = store::CPR.RELIGIONREQ,
     .title = "Day Camp Medical Reports - Religious Considerations",

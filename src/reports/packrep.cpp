@@ -52,6 +52,7 @@ constexpr Item kDetail[] = {
 };
 
 constexpr ReportDef kReport{
+    .name = "PACKREP",
     .file = &store::CAMPER,
     .key = &store::CPR_NUMERIC,
     .derive = derive,

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "reports/pdf_printer.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -58,7 +59,10 @@ constexpr int kReasonCol = 4;
 // ---------------------------------------------------------------------------
 // Where the job goes.
 
-enum class Target { kFile, kCommand };
+enum class Target { kFile, kCommand, kPdf };
+
+// The setting's start that names the PDF printer and its folder.
+constexpr std::string_view kPdfPrefix = "pdf:";
 
 // How long a printer may take no byte before it is not ready.
 std::chrono::milliseconds not_ready_after{10000};
@@ -297,11 +301,17 @@ bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
 
 void discard_job() {
   close_file();
+  pdf_drop_job();
   job = Job{};
 }
 
 void end_job_now() {
   if (!job.active) return;
+  if (job.target == Target::kPdf) {
+    job = Job{};
+    pdf_end_job();
+    return;
+  }
   if (job.target == Target::kFile) {
     flush_file(false);
     discard_job();
@@ -366,12 +376,15 @@ FaultChoice printer_fault(bool out_of_paper) {
   return choice;
 }
 
-void begin_print_job() {
+void begin_print_job(std::string_view report) {
   discard_job();
   job.active = true;
   const char* setting = std::getenv("HOLLOW_PRINTER");
   const std::string_view value = setting != nullptr ? setting : "";
-  if (!value.empty() && value.front() == '|') {
+  if (value.starts_with(kPdfPrefix)) {
+    job.target = Target::kPdf;
+    pdf_begin_job(std::string(value.substr(kPdfPrefix.size())), std::string(report));
+  } else if (!value.empty() && value.front() == '|') {
     job.target = Target::kCommand;
     const std::string_view command = value.substr(1);
     // A command of nothing but blanks would swallow the job: it stays
@@ -392,6 +405,10 @@ void begin_print_job() {
 
 void print_bytes(std::string_view cp437) {
   if (!job.active) begin_print_job();
+  if (job.target == Target::kPdf) {
+    pdf_print(cp437);
+    return;
+  }
   const std::string bytes = printer_bytes(cp437);
   if (job.target == Target::kCommand) {
     job.bytes += bytes;

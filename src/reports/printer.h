@@ -5,6 +5,8 @@
 //   - a path: the bytes are appended to that file as they are printed;
 //   - "|command": the job's bytes go to the standard input of
 //     `/bin/sh -c command` in one piece when the job ends;
+//   - "pdf:FOLDER": each job is a PDF file of its own in FOLDER (the
+//     current folder when empty), named after the report (pdf_printer.h);
 //   - unset or empty: the job goes in one piece to the system spooler ("lp",
 //     looked for along PATH) when it ends, or, when there is no spooler, is
 //     appended to "PRINTER.TXT" in the current folder.
@@ -33,12 +35,13 @@
 
 namespace reports {
 
-// Starts a job (a report run); what is left of an unfinished one (a run
-// cut short by the end of the program) is dropped.
-void begin_print_job();
+// Starts a job (a run of the report named `report`); what is left of an
+// unfinished one (a run cut short by the end of the program) is dropped.
+void begin_print_job(std::string_view report = {});
 // Prints code page 437 bytes on the current job.
 void print_bytes(std::string_view cp437);
-// Ends the job: a file is closed, a command or spooler job is sent.
+// Ends the job: a file is closed, a command or spooler job is sent, a PDF
+// file is written.
 void end_print_job();
 
 // How long a printer may take no byte (or a command not finish) before it

@@ -314,7 +314,7 @@ void set_clock(ClockFunction today, ClockFunction time_of_day) {
 void run_report(const ReportDef& report) {
   Run run(report);
   run.file.clear();
-  begin_print_job();
+  begin_print_job(report.name != nullptr ? report.name : "");
   print_bytes("\r");  // printing starts at column 1
   if (report.position != nullptr)
     report.position();

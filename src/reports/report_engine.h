@@ -74,6 +74,8 @@ struct OutputState {
 };
 
 struct ReportDef {
+  // The report's name, as its printer job is known (a PDF file's name).
+  const char* name = nullptr;
   store::File* file = nullptr;
   store::Key* key = nullptr;  // the order the file is read in
   // Fills the report's derived texts from the record just read (before the

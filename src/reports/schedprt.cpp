@@ -54,6 +54,7 @@ constexpr Item kPageFooter[] = {
 };
 
 constexpr ReportDef kReport{
+    .name = "SCHEDPRT",
     .file = &store::SCHEDULE,
     .key = &store::SCH_NUMERIC,
     .selects = selects,

@@ -31,6 +31,7 @@ constexpr Item kDetail[] = {
 };
 
 constexpr ReportDef kReport{
+    .name = "STAFFREP",
     .file = &store::STAFFER,
     .key = &store::STF_STFALPHA,
     .derive = derive,

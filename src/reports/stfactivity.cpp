@@ -41,6 +41,7 @@ constexpr Item kDetail[] = {
 constexpr auto kPageFooter = printed_on(5);
 
 constexpr ReportDef kReport{
+    .name = "STFACTIVITY",
     .file = &store::STAFFER,
     .key = &store::STF_ASSIGNMENT,
     .derive = derive,

@@ -43,6 +43,7 @@ constexpr Item kPageFooter[] = {
 };
 
 constexpr ReportDef kReport{
+    .name = "UNPAID",
     .file = &store::CAMPER,
     .key = &store::CPR_ALPHA,
     .derive = derive,

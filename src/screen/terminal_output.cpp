@@ -25,9 +25,12 @@ extern "C" int tputs(const char* str, int affcnt, int (*putc)(int));
 
 #if defined(__SANITIZE_ADDRESS__)
 // ncurses keeps a small block from each newterm() for the life of the
-// process (delscreen() does not free it). LeakSanitizer is told so, and still
-// reports every other leak.
-extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+// process (delscreen() does not free it), and fontconfig (the PDF printer's
+// fonts) a few blocks of the configuration it reads once. LeakSanitizer is
+// told so, and still reports every other leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\nleak:libfontconfig.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 

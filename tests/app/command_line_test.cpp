@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/csv.h"
 #include "menus/menus.h"
+#include "reports/pdf_printer.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/temp_dir.h"
@@ -223,10 +224,12 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
   const ProgramRun help = run_program(dir.path(), "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, app::usage());
-  for (const char* word : {"hollowfield", "export", "check", "HOLLOW_PRINTER", "F2 for Ctrl+Enter",
+  for (const char* word : {"hollowfield", "export", "check", "HOLLOW_PRINTER", "pdf:FOLDER", "F2 for Ctrl+Enter",
                            "F3 for\nCtrl+Esc", "F4 for Ctrl+PgUp", "F5 for Ctrl+PgDn"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.find("this build has no PDF printer") != std::string::npos,
+            !reports::pdf_supported());
 
   const ProgramRun version = run_program(dir.path(), "--version");
   EXPECT_EQ(version.status, 0);
