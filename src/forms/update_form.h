@@ -26,7 +26,8 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace forms {

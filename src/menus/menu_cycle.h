@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <span>
 
-#include "screen/screen.h"
+#include "screen/screen_def.h"
 
 namespace menus {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/screen.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace reports {

@@ -14,7 +14,8 @@
 #include <cstddef>
 
 #include "reports/report_engine.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace reports {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "screen/screen.h"
+#include "screen/services.h"
 
 namespace screen {
 

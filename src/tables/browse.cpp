@@ -6,6 +6,7 @@
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "screen/services.h"
 #include "store/schema.h"
 #include "store/shared.h"
 

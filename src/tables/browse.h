@@ -28,7 +28,11 @@
 #include <string_view>
 #include <utility>
 
-#include "screen/screen.h"
+#include "screen/keys.h"
+#include "screen/picture.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
+#include "screen/window.h"
 #include "store/records.h"
 #include "store/store.h"
 

@@ -21,7 +21,8 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "tables/browse.h"

@@ -13,7 +13,7 @@
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"

@@ -10,6 +10,7 @@
 
 #include "form_fixture.h"
 #include "forms/forms.h"
+#include "screen/services.h"
 #include "tables/table_procedures.h"
 #include "tables/tables.h"
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "form_fixture.h"
+#include "screen/services.h"
 
 namespace forms_test {
 namespace {

@@ -8,6 +8,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_fixture.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 #include "tables/browse.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "screen/backend.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"

@@ -16,7 +16,9 @@
 
 #include "screen/help_search.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "support/screen_expect.h"
 
 namespace {

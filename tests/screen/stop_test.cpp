@@ -9,7 +9,9 @@
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "support/screen_expect.h"
 
 namespace {

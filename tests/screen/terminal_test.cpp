@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "screen/keys.h"
+#include "screen/services.h"
 #include "support/pty.h"
 
 namespace screen {

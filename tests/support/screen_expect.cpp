@@ -6,7 +6,8 @@
 
 #include "screen/cp437.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 
 namespace testing_support {
 

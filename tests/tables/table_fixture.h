@@ -16,7 +16,6 @@
 #include "screen/cp437.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
