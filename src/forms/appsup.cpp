@@ -234,7 +234,7 @@ constexpr FormLayout kLayout{
     .renumber_on_duplicate = renumber_application,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 26);
 // The write and delete fields sit just after the den shelter field.
 static_assert(kForm.screen.fields[24].row == 20 && kForm.screen.fields[24].col == 66);

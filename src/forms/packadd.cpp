@@ -130,7 +130,7 @@ struct PackScreen {
       .boxes = boxes, .texts = texts, .fields = fields,
   };
   static constexpr const FormDef& form = FormScreen<layout>::form;
-  static_assert(well_formed(form));
+  static_assert(screen::keeps_rules<well_formed(form)>);
   static_assert(form.screen.fields.size() == 12);
   // Start field just right of the message field; write and delete fields
   // just after the time.
@@ -138,8 +138,8 @@ struct PackScreen {
   static_assert(form.screen.fields[10].row == 14 && form.screen.fields[10].col == 22);
 };
 
-static_assert(well_formed(PackScreen<kPackAdd>::form));
-static_assert(well_formed(PackScreen<kPackAdd1>::form));
+static_assert(screen::keeps_rules<well_formed(PackScreen<kPackAdd>::form)>);
+static_assert(screen::keeps_rules<well_formed(PackScreen<kPackAdd1>::form)>);
 static_assert(PackScreen<kPackAdd>::texts.size() == PackScreen<kPackAdd1>::texts.size() + 3);
 
 }  // namespace

@@ -37,7 +37,7 @@ constexpr MenuLayout kLayout{
     .texts = kTexts, .items = kItems, .actions = kActions,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

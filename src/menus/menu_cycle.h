@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <span>
 
+#include "screen/layout_check.h"
 #include "screen/screen_def.h"
 
 namespace menus {
@@ -66,18 +67,8 @@ void run_menu(const MenuDef& menu);
 // ---------------------------------------------------------------------------
 // Compile-time checks of a menu's tables.
 
-constexpr int text_length(const char* text) {
-  int n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 // Column where a text of `length` starts when centred in `width` columns.
 constexpr int centred_col(int length, int width) { return (width - length + 1) / 2 + 1; }
-
-constexpr bool fits(const screen::ScreenDef& s, int row, int col, int length) {
-  return row >= 1 && row <= s.rows && col >= 1 && col + length - 1 <= s.cols;
-}
 
 // An item's first non-blank character is what letter jumps look for.
 constexpr bool has_initial(const char* text) {
@@ -86,28 +77,30 @@ constexpr bool has_initial(const char* text) {
   return false;
 }
 
-// True when the menu has the two fields of the cycle, one action per item,
-// each action doing exactly one thing, and every text, item and frame inside
-// its window.
-constexpr bool well_formed(const MenuDef& m) {
+// The first rule the menu breaks, if any: it has the two fields of the
+// cycle, one action per item, each action doing exactly one thing, an
+// initial for every item, a help identifier, and everything inside its
+// window.
+constexpr screen::LayoutVerdict well_formed(const MenuDef& m) {
+  using screen::broken;
   const screen::ScreenDef& s = m.screen;
-  if (s.fields.size() != 2) return false;
-  const screen::FieldDef& hidden = s.fields[0];
+  if (s.help == nullptr) return broken("the menu window has no help identifier");
+  if (s.fields.size() != 2) return broken("a menu has two fields: the hidden field 1 and the menu");
   const screen::FieldDef& menu = s.fields[1];
-  if (hidden.kind != screen::FieldKind::kHidden) return false;
-  if (menu.kind != screen::FieldKind::kChoice || !menu.wrap || !menu.by_row) return false;
-  if (!fits(s, hidden.row, hidden.col, 1) || !fits(s, menu.row, menu.col, 1)) return false;
-  if (menu.items.empty() || menu.items.size() != m.actions.size()) return false;
-  for (const MenuAction& a : m.actions)
-    if ((a.calls != nullptr) == a.leaves) return false;
-  for (const screen::ChoiceItem& item : menu.items)
-    if (!has_initial(item.text) || !fits(s, item.row, item.col, text_length(item.text)))
-      return false;
-  for (const screen::TextDef& t : s.texts)
-    if (!fits(s, t.row, t.col, text_length(t.text))) return false;
-  for (const screen::BoxDef& b : s.boxes)
-    if (!fits(s, b.row, b.col, b.cols) || b.row + b.rows - 1 > s.rows) return false;
-  return s.help != nullptr;
+  if (s.fields[0].kind != screen::FieldKind::kHidden) return broken("field", 1, "is not hidden");
+  if (menu.kind != screen::FieldKind::kChoice || !menu.wrap || !menu.by_row)
+    return broken("field", 2, "is not a choice field that wraps and moves by rows");
+  if (menu.items.empty()) return broken("the menu has no items");
+  if (menu.items.size() != m.actions.size()) return broken("the menu has not one action per item");
+  for (std::size_t i = 0; i < m.actions.size(); ++i) {
+    const MenuAction& a = m.actions[i];
+    if ((a.calls != nullptr) == a.leaves)
+      return broken("item", static_cast<int>(i + 1),
+                    "neither only calls a procedure nor only leaves the menu");
+    if (!has_initial(menu.items[i].text))
+      return broken("item", static_cast<int>(i + 1), "has no letter to jump to");
+  }
+  return screen::well_formed(s);
 }
 
 }  // namespace menus

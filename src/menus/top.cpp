@@ -9,6 +9,7 @@ namespace {
 
 using screen::ChoiceItem;
 using screen::TextDef;
+using screen::text_length;
 
 constexpr TextDef kTexts[] = {
     {.row = 1, .col = 37, .text = "Main Menu"},
@@ -59,7 +60,7 @@ constexpr MenuLayout kLayout{
     .gap_col = 36, .gap_len = 11,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

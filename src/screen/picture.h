@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/text_length.h"
 #include "screen/var.h"
 
 namespace screen {
@@ -26,13 +27,8 @@ struct Picture {
 
 namespace pic {
 constexpr Picture text(int width) { return {PictureKind::kText, width, nullptr}; }
-constexpr int pattern_width(const char* p) {
-  int n = 0;
-  while (p[n]) ++n;
-  return n;
-}
 constexpr Picture digits(const char* pattern) {
-  return {PictureKind::kDigits, pattern_width(pattern), pattern};
+  return {PictureKind::kDigits, text_length(pattern), pattern};
 }
 constexpr Picture number(int width) { return {PictureKind::kNumber, width, nullptr}; }
 constexpr Picture money() { return {PictureKind::kMoney, 4, nullptr}; }

@@ -34,7 +34,7 @@ constexpr ReportDef kByName{
     .page_footer = {.rows = 1, .items = kFooter},
     .state = &by_name_state,
 };
-static_assert(reports::well_formed(kByName));
+static_assert(screen::keeps_rules<reports::well_formed(kByName)>);
 
 class ReportDamageTest : public ReportTest {
  protected:

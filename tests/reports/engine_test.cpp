@@ -58,7 +58,7 @@ constexpr ReportDef kGrouped{
     .page_footer = {.rows = 1, .items = kPageFooter},
     .state = &grouped_state,
 };
-static_assert(reports::well_formed(kGrouped));
+static_assert(screen::keeps_rules<reports::well_formed(kGrouped)>);
 
 class ReportEngine : public ReportTest {
  protected:
