@@ -3,11 +3,13 @@
 //
 // A menu is a screen whose field 1 is a hidden field and whose field 2 is a
 // wrapping choice field, plus one action per item of that choice field, in
-// choice order. The cycle opens the screen, lets the user pick, performs the
-// picked item and comes back, until Esc (backing into field 1), Ctrl+Esc or
-// an item that leaves the menu.
+// choice order. Menus are written as a MenuLayout of one row per item and
+// get their MenuDef from MenuScreen. The cycle opens the screen, lets the
+// user pick, performs the picked item and comes back, until Esc (backing
+// into field 1), Ctrl+Esc or an item that leaves the menu.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 
@@ -27,9 +29,20 @@ struct MenuDef {
   std::span<const MenuAction> actions;  // one per item of field 2, in choice order
 };
 
+// One item of a menu: its text and place, its colours, and what choosing it
+// does (calls a procedure, or leaves the menu).
+struct MenuItem {
+  int row, col;
+  const char* text;
+  int attr;    // normal
+  int hilite;  // highlighted
+  const char* calls = nullptr;
+  bool leaves = false;
+};
+
 // The numbers of a menu. Every menu is a window at row 1, column 1 with a
 // double frame on its outer rows and columns, a hidden field 1 and the
-// wrapping menu field 2 at one place; its texts, items and actions differ.
+// wrapping menu field 2 at one place; its texts and items differ.
 struct MenuLayout {
   int rows, cols;                       // window size
   int attr;                             // window colour
@@ -37,14 +50,35 @@ struct MenuLayout {
   const char* help;                     // help identifier of the window
   int field_row, field_col;             // where fields 1 and 2 stand
   std::span<const screen::TextDef> texts;
-  std::span<const screen::ChoiceItem> items;
-  std::span<const MenuAction> actions;  // one per item, in choice order
+  std::span<const MenuItem> items;      // in choice order
   int gap_col = 0, gap_len = 0;         // an opening in the top frame line for a title
 };
+
+namespace detail {
+// The menu field's items and the actions, in the order of the layout's rows.
+template <const MenuLayout& L>
+constexpr std::array<screen::ChoiceItem, L.items.size()> choice_items() {
+  std::array<screen::ChoiceItem, L.items.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const MenuItem& m = L.items[i];
+    out[i] = {.row = m.row, .col = m.col, .text = m.text, .attr = m.attr, .hilite = m.hilite};
+  }
+  return out;
+}
+template <const MenuLayout& L>
+constexpr std::array<MenuAction, L.items.size()> actions() {
+  std::array<MenuAction, L.items.size()> out{};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = {.calls = L.items[i].calls, .leaves = L.items[i].leaves};
+  return out;
+}
+}  // namespace detail
 
 // A menu built once from its layout.
 template <const MenuLayout& L>
 struct MenuScreen {
+  static constexpr auto items = detail::choice_items<L>();
+  static constexpr auto actions = detail::actions<L>();
   static constexpr screen::BoxDef boxes[] = {
       {.row = 1, .col = 1, .rows = L.rows, .cols = L.cols, .style = screen::FrameStyle::kDouble,
        .attr = L.frame_attr, .gap_col = L.gap_col, .gap_len = L.gap_len},
@@ -52,12 +86,12 @@ struct MenuScreen {
   static constexpr screen::FieldDef fields[] = {
       {.kind = screen::FieldKind::kHidden, .row = L.field_row, .col = L.field_col},
       {.kind = screen::FieldKind::kChoice, .row = L.field_row, .col = L.field_col,
-       .items = L.items, .wrap = true, .by_row = true},
+       .items = items, .wrap = true, .by_row = true},
   };
   static constexpr MenuDef menu{
       .screen = {.rows = L.rows, .cols = L.cols, .row = 1, .col = 1, .attr = L.attr,
                  .help = L.help, .boxes = boxes, .texts = L.texts, .fields = fields},
-      .actions = L.actions,
+      .actions = actions,
   };
 };
 

@@ -4,27 +4,21 @@
 
 namespace {
 
-using screen::ChoiceItem;
-
 constexpr screen::TextDef kTexts[] = {{.row = 2, .col = 3, .text = "Menu"}};
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 4, .col = 3, .text = " Packs ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 5, .col = 3, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C},
-};
-
-constexpr menus::MenuAction kActions[] = {
-    {.calls = "PACKFIND"},
+constexpr menus::MenuItem kItems[] = {
+    {.row = 4, .col = 3, .text = " Packs ", .attr = 0x1F, .hilite = 0x0F, .calls = "PACKFIND"},
 #ifdef BREAK_LAYOUT
-    {.calls = "TOP", .leaves = true},
+    {.row = 5, .col = 3, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C, .calls = "TOP",
+     .leaves = true},
 #else
-    {.leaves = true},
+    {.row = 5, .col = 3, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C, .leaves = true},
 #endif
 };
 
 constexpr menus::MenuLayout kLayout{
     .rows = 8, .cols = 20, .attr = 0x1E, .frame_attr = 0x1F, .help = "TOP",
-    .field_row = 7, .field_col = 10, .texts = kTexts, .items = kItems, .actions = kActions,
+    .field_row = 7, .field_col = 10, .texts = kTexts, .items = kItems,
 };
 static_assert(screen::keeps_rules<menus::well_formed(menus::MenuScreen<kLayout>::menu)>);
 
