@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,8 @@ const PagingCase kPagingCases[] = {
       {.wait = 10, .first = 24, .last = 40, .bar = 17},
       {.wait = 11, .first = 1, .last = 17, .bar = 1}}},
 };
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
 
 class AppsPagingTest : public AppsTest, public ::testing::WithParamInterface<PagingCase> {};
 
