@@ -4,12 +4,12 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
 
 namespace app_test {
 
@@ -20,10 +20,8 @@ inline std::map<std::string, std::string> source_files() {
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(HOLLOW_SOURCE_DIR) / "src")) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    files.emplace(fs::relative(entry.path(), HOLLOW_SOURCE_DIR).string(), text.str());
+    files.emplace(fs::relative(entry.path(), HOLLOW_SOURCE_DIR).string(),
+                  testing_support::read_file(entry.path()));
   }
   return files;
 }

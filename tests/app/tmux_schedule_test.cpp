@@ -10,10 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/tmux.h"
 
 namespace {
@@ -21,12 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing_support::line_with;
+using testing_support::read_file;
 using testing_support::Tmux;
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
@@ -72,10 +67,10 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   ASSERT_TRUE(tmux.step("s s Enter", {"Select the Schedule to print"})) << tmux.capture();
   tmux.keys("Enter");
   ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
-    return read_all(printer).find("Date Printed") != std::string::npos;
+    return read_file(printer).find("Date Printed") != std::string::npos;
   })) << tmux.capture();
   ASSERT_TRUE(tmux.back("Select the Schedule to print")) << tmux.capture();
-  const std::string out = read_all(printer);
+  const std::string out = read_file(printer);
   EXPECT_NE(out.find("Schedule for Cub Scout Day Camp"), std::string::npos) << out;
   EXPECT_NE(out.find("Schedule 001  Morning"), std::string::npos) << out;
   EXPECT_NE(out.find("\r                  1 Archery               Range"), std::string::npos)

@@ -74,16 +74,10 @@ class MenuTest : public ::testing::Test {
   screen::MemoryTerminal& term_ = session_.term;
 };
 
-inline bool same_cells(const screen::Display& a, const screen::Display& b, int row, int col,
-                       int rows, int cols) {
-  for (int r = row; r < row + rows; ++r)
-    for (int c = col; c < col + cols; ++c)
-      if (!(a.cells[r - 1][c - 1] == b.cells[r - 1][c - 1])) return false;
-  return true;
-}
+using testing_support::same_cells;
 
 inline bool same_screen(const screen::Display& a, const screen::Display& b) {
-  return same_cells(a, b, 1, 1, 25, 80);
+  return same_cells(a, b);
 }
 
 }  // namespace menu_test

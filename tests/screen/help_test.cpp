@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -85,7 +84,7 @@ const std::string kTopics =
     "@UTF\n"
     "Größe ╔═╗ ½\n";
 
-bool same_cells(const Display& a, const Display& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+using testing_support::same_cells;
 
 TEST_F(HelpTest, NoHelpFileShowsTheBoxAndReturnsToTheMenu) {
   Window w(kMenu);
