@@ -31,10 +31,6 @@ constexpr TextDef kTexts[] = {
     {.row = 5, .col = 4, .text = "Occupancy:", .attr = 0x1E},
 };
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-
 // Fields 2 and 3.
 constexpr FormField kFields[] = {
     /* 2 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 13, .help = "CAMPADD",

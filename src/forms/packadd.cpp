@@ -50,10 +50,6 @@ constexpr int kMarked = 0x1E;  // texts in the screen colour
 constexpr int kField = 0x1F;
 constexpr int kSelect = 0x0F;
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-
 template <const PackForm& V>
 struct PackScreen {
   static constexpr BoxDef boxes[] = {

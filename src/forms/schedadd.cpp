@@ -50,11 +50,6 @@ constexpr std::array<TextDef, 6 + kPeriods> make_texts() {
 }
 constexpr auto kTexts = make_texts();
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-constexpr std::uint8_t kUpper = screen::kUpper;
-
 constexpr LookupDef kActivityLookup{
     .file = &store::GENINFO, .key = &store::GEN_ALPHA,
     .key_field = text_var(store::GEN.NAMERTITLE), .table = "ACTLOOK"};

@@ -103,6 +103,25 @@ struct FormLayout {
   bool (*renumber_on_duplicate)() = nullptr;  // see FormDef
 };
 
+// The entry marks under the short names the forms' field tables use.
+constexpr std::uint8_t kOver = screen::kOvertype;
+constexpr std::uint8_t kLeft = screen::kLeftJustify;
+constexpr std::uint8_t kNum = screen::kNumLock;
+constexpr std::uint8_t kUpper = screen::kUpper;
+
+// Choice items in one pair of colours, made as item(row, col, text), or
+// item(row, col, text, hilite) where the highlight differs.
+struct ItemsIn {
+  int attr;
+  int hilite = 0;
+  constexpr screen::ChoiceItem operator()(int row, int col, const char* text) const {
+    return {.row = row, .col = col, .text = text, .attr = attr, .hilite = hilite};
+  }
+  constexpr screen::ChoiceItem operator()(int row, int col, const char* text, int other) const {
+    return {.row = row, .col = col, .text = text, .attr = attr, .hilite = other};
+  }
+};
+
 constexpr int kMessageRow = 2;
 constexpr int kMessageWidth = 30;
 constexpr int kMessageAttr = 0x4F;

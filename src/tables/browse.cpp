@@ -21,8 +21,6 @@ namespace key = screen::key;
 constexpr int kPlaceholderField = 1;
 constexpr int kListField = 2;
 
-bool failed() { return store::error_code() != store::err::kOk; }
-
 // Keys that type a character: code page 437 codes 32 to 126 and 128 to 255.
 bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }
 

@@ -246,6 +246,9 @@ class BrowseTable {
   std::int64_t find_typed_at_ = 0;  // the find clock at its last key
 };
 
+// True when the store's last call failed.
+inline bool failed() { return store::error_code() != store::err::kOk; }
+
 // Runs a table from its start until the user leaves it.
 void browse(const TableDef& def);
 

@@ -35,8 +35,6 @@ Reallocate g_reallocate = system_reallocate;
 std::size_t g_in_use = 0;
 std::size_t g_peak = 0;
 
-bool failed() { return store::error_code() != store::err::kOk; }
-
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool flagged(const PickListDef& def) { return static_cast<const char*>(def.flag.p)[0] == 'Y'; }
