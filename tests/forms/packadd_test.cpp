@@ -51,7 +51,7 @@ class PackAddTest : public FormTest {
   }
   void stand_in_district_tables() {
     stand_in_tables();
-    screen::register_procedure("DISTLOOKUP", run_stand_in<district_maintenance>);
+    testing_support::register_stand_in("DISTLOOKUP", district_maintenance);
   }
   // The real tables, with DISTLOOKUP counted.
   void real_tables() {
