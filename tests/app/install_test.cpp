@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace {
@@ -47,17 +48,13 @@ std::string path_without_help_files() {
 class Install : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "hollow-install-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     if (const char* p = std::getenv("PATH")) old_path_ = p;
   }
   void TearDown() override {
     if (old_path_) ::setenv("PATH", old_path_->c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
-  fs::path dir_;
+  testing_support::TempDir temp_;  // removed however the test ends
+  const fs::path& dir_ = temp_.path();
   std::optional<std::string> old_path_;
 };
 
