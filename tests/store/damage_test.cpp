@@ -77,7 +77,8 @@ struct Damage {
 
 void flip(std::string& s, std::size_t at) { s[at % s.size()] ^= 0x40; }
 
-// A header copy rewritten with another record length, checksum made good.
+// A header copy rewritten with another record length, checksum made good
+// (the offsets pinned as numbers, as in the damages below).
 void forge_length(std::string& s) {
   for (int copy = 0; copy < 2; ++copy) {
     auto* p = reinterpret_cast<std::uint8_t*>(s.data()) + copy * format::kHeaderCopySize;
@@ -86,6 +87,10 @@ void forge_length(std::string& s) {
   }
 }
 
+// The offsets in these damages are numbers on purpose, not format.h's
+// names: they pin the format as it lies on disk (header copies of 512 bytes,
+// CAMPER's 293-byte slots from offset 4096, key pages of 4096 bytes), so a
+// change that moves any of them fails here instead of moving with it.
 TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
   const std::string key = "CAMPER.ALPHA.KEY";
   const Damage cases[] = {
