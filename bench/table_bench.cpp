@@ -33,7 +33,6 @@
 
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
-#include "screen/screen.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"

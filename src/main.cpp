@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "screen/backend.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "screen/terminal.h"
 #include "store/store.h"
 

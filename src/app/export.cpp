@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "app/csv.h"
 #include "screen/cp437.h"
-#include "screen/screen.h"
+#include "screen/picture.h"
 #include "store/check.h"
 #include "store/schema.h"
 #include "store/store.h"

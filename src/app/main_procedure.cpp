@@ -3,7 +3,7 @@
 #include "forms/forms.h"
 #include "menus/menus.h"
 #include "reports/reports.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "tables/tables.h"
 
 namespace app {

@@ -2,7 +2,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "store/records.h"
 #include "store/store.h"
 

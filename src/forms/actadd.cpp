@@ -38,10 +38,6 @@ constexpr ChoiceItem kFlagItems[] = {
     {.row = 5, .col = 26, .text = "Y", .attr = kWindow, .hilite = kEdited},
 };
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-
 constexpr CheckDef kRequired{.kind = CheckKind::kRequired};
 
 // Fields 2 to 5. The location is free text here; the schedule form looks
@@ -67,7 +63,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 7);
 // The start field right of the message field; the write and delete fields
 // just after the location.

@@ -98,9 +98,7 @@ constexpr TextDef kTexts[] = {
     {.row = 23, .col = 19, .text = " Do not press Esc to exit, data will be lost. ", .attr = 0x4E},
 };
 
-constexpr ChoiceItem item(int row, int col, const char* text, int select) {
-  return {.row = row, .col = col, .text = text, .attr = kFrame, .hilite = select};
-}
+constexpr ItemsIn item{.attr = kFrame};
 
 constexpr ChoiceItem kPaidItems[] = {
     item(9, 37, "N", kUpperSelect), item(9, 39, "Y", kUpperSelect), item(9, 41, "?", kUpperSelect)};
@@ -113,10 +111,6 @@ constexpr ChoiceItem kMedItems[] = {item(13, 27, "N", kLowerSelect), item(13, 29
 constexpr ChoiceItem kDietItems[] = {item(14, 31, "N", kLowerSelect), item(14, 33, "Y", kLowerSelect)};
 constexpr ChoiceItem kReligionItems[] = {
     item(15, 31, "N", kLowerSelect), item(15, 33, "Y", kLowerSelect)};
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-constexpr std::uint8_t kUpper = screen::kUpper;
 
 constexpr LookupDef kPackLookup{
     .file = &store::PACK, .key = &store::PAC_PACKNUM,
@@ -234,7 +228,7 @@ constexpr FormLayout kLayout{
     .renumber_on_duplicate = renumber_application,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 26);
 // The write and delete fields sit just after the den shelter field.
 static_assert(kForm.screen.fields[24].row == 20 && kForm.screen.fields[24].col == 66);

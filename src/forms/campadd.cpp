@@ -31,10 +31,6 @@ constexpr TextDef kTexts[] = {
     {.row = 5, .col = 4, .text = "Occupancy:", .attr = 0x1E},
 };
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-
 // Fields 2 and 3.
 constexpr FormField kFields[] = {
     /* 2 */ {{.kind = FieldKind::kEntry, .row = 4, .col = 13, .help = "CAMPADD",
@@ -52,7 +48,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 5);
 // The start field right of the message field; the write and delete fields
 // just after the occupancy.

@@ -39,7 +39,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 4);
 static_assert(kForm.screen.fields[0].row == 2 && kForm.screen.fields[0].col == 34);
 static_assert(kForm.screen.fields[2].row == 4 && kForm.screen.fields[2].col == 34);

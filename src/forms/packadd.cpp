@@ -50,10 +50,6 @@ constexpr int kMarked = 0x1E;  // texts in the screen colour
 constexpr int kField = 0x1F;
 constexpr int kSelect = 0x0F;
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-
 template <const PackForm& V>
 struct PackScreen {
   static constexpr BoxDef boxes[] = {
@@ -130,7 +126,7 @@ struct PackScreen {
       .boxes = boxes, .texts = texts, .fields = fields,
   };
   static constexpr const FormDef& form = FormScreen<layout>::form;
-  static_assert(well_formed(form));
+  static_assert(screen::keeps_rules<well_formed(form)>);
   static_assert(form.screen.fields.size() == 12);
   // Start field just right of the message field; write and delete fields
   // just after the time.
@@ -138,8 +134,8 @@ struct PackScreen {
   static_assert(form.screen.fields[10].row == 14 && form.screen.fields[10].col == 22);
 };
 
-static_assert(well_formed(PackScreen<kPackAdd>::form));
-static_assert(well_formed(PackScreen<kPackAdd1>::form));
+static_assert(screen::keeps_rules<well_formed(PackScreen<kPackAdd>::form)>);
+static_assert(screen::keeps_rules<well_formed(PackScreen<kPackAdd1>::form)>);
 static_assert(PackScreen<kPackAdd>::texts.size() == PackScreen<kPackAdd1>::texts.size() + 3);
 
 }  // namespace

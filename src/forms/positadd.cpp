@@ -32,16 +32,10 @@ constexpr TextDef kTexts[] = {
     {.row = 6, .col = 3, .text = "Certification required? ", .attr = 0x1E},
 };
 
-constexpr ChoiceItem item(int row, int col, const char* text) {
-  return {.row = row, .col = col, .text = text, .attr = kWindow, .hilite = kEdited};
-}
+constexpr ItemsIn item{.attr = kWindow, .hilite = kEdited};
 
 constexpr ChoiceItem kPaidItems[] = {item(5, 11, "N"), item(5, 13, "Y")};
 constexpr ChoiceItem kCertifiedItems[] = {item(6, 30, "N"), item(6, 32, "Y"), item(6, 34, "?")};
-
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
 
 constexpr CheckDef kRequired{.kind = CheckKind::kRequired};
 
@@ -64,7 +58,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 6);
 // The start field right of the message field; the write and delete fields
 // just after the last choice text of "Certification required? ".

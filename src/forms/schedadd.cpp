@@ -50,11 +50,6 @@ constexpr std::array<TextDef, 6 + kPeriods> make_texts() {
 }
 constexpr auto kTexts = make_texts();
 
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
-constexpr std::uint8_t kUpper = screen::kUpper;
-
 constexpr LookupDef kActivityLookup{
     .file = &store::GENINFO, .key = &store::GEN_ALPHA,
     .key_field = text_var(store::GEN.NAMERTITLE), .table = "ACTLOOK"};
@@ -127,7 +122,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 35);
 // The start field right of the message field; the write and delete fields
 // just after period 15's location.

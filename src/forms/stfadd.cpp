@@ -51,16 +51,10 @@ constexpr TextDef kTexts[] = {
      .attr = 0x4E},
 };
 
-constexpr ChoiceItem item(int row, int col, const char* text) {
-  return {.row = row, .col = col, .text = text, .attr = kFrame, .hilite = kSelect};
-}
+constexpr ItemsIn item{.attr = kFrame, .hilite = kSelect};
 
 constexpr ChoiceItem kCertifiedItems[] = {item(8, 47, "N"), item(8, 49, "Y"), item(8, 51, "?")};
 constexpr ChoiceItem kPaidItems[] = {item(9, 39, "N"), item(9, 41, "Y")};
-
-constexpr std::uint8_t kOver = screen::kOvertype;
-constexpr std::uint8_t kLeft = screen::kLeftJustify;
-constexpr std::uint8_t kNum = screen::kNumLock;
 
 constexpr LookupDef kPositionLookup{
     .file = &store::POSITION, .key = &store::POS_ALPHA,
@@ -129,7 +123,7 @@ constexpr FormLayout kLayout{
     .boxes = kBoxes, .texts = kTexts, .fields = kFields,
 };
 constexpr const FormDef& kForm = FormScreen<kLayout>::form;
-static_assert(well_formed(kForm));
+static_assert(screen::keeps_rules<well_formed(kForm)>);
 static_assert(kForm.screen.fields.size() == 17);
 // The start field sits just right of the message field; the write and
 // delete fields just after the unit.

@@ -26,7 +26,9 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/screen.h"
+#include "screen/layout_check.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace forms {
@@ -101,6 +103,25 @@ struct FormLayout {
   bool (*renumber_on_duplicate)() = nullptr;  // see FormDef
 };
 
+// The entry marks under the short names the forms' field tables use.
+constexpr std::uint8_t kOver = screen::kOvertype;
+constexpr std::uint8_t kLeft = screen::kLeftJustify;
+constexpr std::uint8_t kNum = screen::kNumLock;
+constexpr std::uint8_t kUpper = screen::kUpper;
+
+// Choice items in one pair of colours, made as item(row, col, text), or
+// item(row, col, text, hilite) where the highlight differs.
+struct ItemsIn {
+  int attr;
+  int hilite = 0;
+  constexpr screen::ChoiceItem operator()(int row, int col, const char* text) const {
+    return {.row = row, .col = col, .text = text, .attr = attr, .hilite = hilite};
+  }
+  constexpr screen::ChoiceItem operator()(int row, int col, const char* text, int other) const {
+    return {.row = row, .col = col, .text = text, .attr = attr, .hilite = other};
+  }
+};
+
 constexpr int kMessageRow = 2;
 constexpr int kMessageWidth = 30;
 constexpr int kMessageAttr = 0x4F;
@@ -124,71 +145,69 @@ std::int64_t date_of_yymmdd(std::int64_t yymmdd);
 // Compile-time checks of a form's tables.
 
 namespace detail {
-constexpr int text_length(const char* text) {
-  int n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-constexpr bool inside(const screen::ScreenDef& s, int row, int col, int length) {
-  return row >= 1 && row <= s.rows && col >= 1 && col + length - 1 <= s.cols;
-}
 constexpr bool same_type(const screen::Var& a, const screen::Var& b) {
   return a.type != screen::VarType::kNone && a.type == b.type;
 }
-// Cells a field covers: an entry field its picture's width, a choice field's
-// own cell its variable's width.
-constexpr int field_width(const screen::FieldDef& f) {
-  if (f.kind == screen::FieldKind::kEntry) return f.picture.width;
-  return f.var.size > 0 ? f.var.size : 1;
-}
 }  // namespace detail
 
-// True when the fields follow the layout above, every entry and choice field
-// has a variable and a check that fits it, every lookup names a table and a
-// key field of the field's type, and every text, field, choice item and the
-// message field lie inside the window. (Addresses of the store's files, keys
-// and buffers are not compared here: a sanitizer build cannot fold that.)
-constexpr bool well_formed(const FormDef& f) {
+// The first rule the form breaks, if any: the fields follow the layout
+// above, every entry and choice field has a variable and a check that fits
+// it, every lookup names a table and a key field of the field's type, and
+// every text, field, choice item and the message field lie inside the
+// window. (Addresses of the store's files, keys and buffers are not compared
+// here: a sanitizer build cannot fold that.)
+constexpr screen::LayoutVerdict well_formed(const FormDef& f) {
+  using screen::broken;
   using screen::FieldKind;
   const screen::ScreenDef& s = f.screen;
   const std::size_t n = s.fields.size();
-  if (n < 4 || f.checks.size() != n) return false;
-  if (!detail::inside(s, kMessageRow, f.message_col, kMessageWidth)) return false;
+  if (n < 4) return broken("a form has a start, a write and a delete field and one between");
+  if (f.checks.size() != n) return broken("the form has not one check per field");
+  if (const char* why = screen::outside(s, kMessageRow, f.message_col, 1, kMessageWidth))
+    return broken("the message field ").add(why);
 
+  const int last = static_cast<int>(n);
   const screen::FieldDef& start = s.fields[0];
   const screen::FieldDef& write = s.fields[n - 2];
   const screen::FieldDef& del = s.fields[n - 1];
-  if (start.kind != FieldKind::kHidden || f.checks[0].kind != CheckKind::kStart) return false;
-  if (write.kind != FieldKind::kHidden || f.checks[n - 2].kind != CheckKind::kWrite) return false;
-  if (del.kind != FieldKind::kChoice || f.checks[n - 1].kind != CheckKind::kDelete) return false;
-  if (del.items.size() != 1 || del.items[0].text[0] != '\0') return false;
-  if (del.row != write.row || del.col != write.col) return false;
-  if (del.var.type != screen::VarType::kNone || del.back != 1) return false;
+  if (start.kind != FieldKind::kHidden || f.checks[0].kind != CheckKind::kStart)
+    return broken("field", 1, "is not the hidden start field");
+  if (del.kind != FieldKind::kChoice || f.checks[n - 1].kind != CheckKind::kDelete)
+    return broken("field", last, "is not the delete field");
+  if (write.kind != FieldKind::kHidden || f.checks[n - 2].kind != CheckKind::kWrite)
+    return broken("field", last - 1, "is not the hidden write field");
+  if (del.items.size() != 1 || del.items[0].text[0] != '\0')
+    return broken("field", last, "is not one empty item, as the delete field is");
+  if (del.row != write.row || del.col != write.col)
+    return broken("field", last, "does not stand where the write field stands");
+  if (del.var.type != screen::VarType::kNone || del.back != 1)
+    return broken("field", last, "has a variable or does not back out to field 1");
 
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 1; i + 2 < n; ++i) {
     const screen::FieldDef& field = s.fields[i];
     const CheckDef& check = f.checks[i];
-    if (!detail::inside(s, field.row, field.col, detail::field_width(field))) return false;
-    for (const screen::ChoiceItem& item : field.items)
-      if (!detail::inside(s, item.row, item.col, detail::text_length(item.text))) return false;
-    if (i == 0 || i >= n - 2) continue;
-    if (field.kind != FieldKind::kEntry && field.kind != FieldKind::kChoice) return false;
-    if (field.var.type == screen::VarType::kNone) return false;
+    const int number = static_cast<int>(i + 1);
+    if (field.kind != FieldKind::kEntry && field.kind != FieldKind::kChoice)
+      return broken("field", number, "is neither an entry nor a choice field");
+    if (field.var.type == screen::VarType::kNone) return broken("field", number, "has no variable");
     if (field.kind == FieldKind::kChoice) {
-      if (field.items.empty() || field.var.type != screen::VarType::kText) return false;
+      if (field.items.empty() || field.var.type != screen::VarType::kText)
+        return broken("field", number, "is a choice field without items or a text variable");
       for (const screen::ChoiceItem& item : field.items)
-        if (detail::text_length(item.text) > field.var.size) return false;
+        if (screen::text_length(item.text) > field.var.size)
+          return broken("field", number, "has an item longer than its variable");
     }
     switch (check.kind) {
       case CheckKind::kStart:
       case CheckKind::kWrite:
       case CheckKind::kDelete:
-        return false;
+        return broken("field", number, "has the check of a start, write or delete field");
       case CheckKind::kLookupAlways:
       case CheckKind::kLookupWhenNotBlank:
-        if (check.lookup == nullptr || check.lookup->table == nullptr ||
-            !detail::same_type(field.var, check.lookup->key_field))
-          return false;
+        if (check.lookup == nullptr || check.lookup->table == nullptr)
+          return broken("field", number, "looks up without a lookup table");
+        if (!detail::same_type(field.var, check.lookup->key_field))
+          return broken("field", number, "looks up into a key field of another type");
         break;
       case CheckKind::kUniqueKey:
       case CheckKind::kNone:
@@ -196,13 +215,7 @@ constexpr bool well_formed(const FormDef& f) {
         break;
     }
   }
-  for (const screen::TextDef& t : s.texts)
-    if (!detail::inside(s, t.row, t.col, detail::text_length(t.text))) return false;
-  for (const screen::BoxDef& b : s.boxes)
-    if (!detail::inside(s, b.row, b.col, b.cols) || b.row + b.rows - 1 > s.rows) return false;
-  for (const screen::RuleDef& r : s.rules)
-    if (!detail::inside(s, r.row, r.col, r.len)) return false;
-  return true;
+  return screen::well_formed(s);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +228,7 @@ constexpr int end_col(const screen::FieldDef& f) {
   if (f.kind != screen::FieldKind::kChoice || f.items.empty()) return f.col + f.picture.width;
   int end = f.col + 1;
   for (const screen::ChoiceItem& item : f.items) {
-    const int e = item.col + text_length(item.text);
+    const int e = item.col + screen::text_length(item.text);
     if (e > end) end = e;
   }
   return end;

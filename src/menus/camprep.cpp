@@ -7,7 +7,6 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
 
 constexpr TextDef kTexts[] = {
@@ -17,27 +16,28 @@ constexpr TextDef kTexts[] = {
     {.row = 11, .col = 29, .text = " to exit.", .attr = 0x4F},
 };
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 4, .col = 20, .text = " Pack Report ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 5, .col = 9, .text = " Den Shelter Reports (Attendance) ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 6, .col = 21, .text = " Schedules ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 7, .col = 19, .text = " Alpha Report ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 8, .col = 16, .text = " UnPaid Camperships ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 9, .col = 18, .text = " Pick Up Roster ", .attr = 0x4F, .hilite = 0x0F},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "PACKREPSEL"}, {.calls = "CAMPERSITESE"}, {.calls = "SCHEDPRTSEL"},
-    {.calls = "CAMPALPHA"},  {.calls = "UNPAID"},       {.calls = "PICKUP"},
+constexpr MenuItem kItems[] = {
+    {.row = 4, .col = 20, .text = " Pack Report ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "PACKREPSEL"},
+    {.row = 5, .col = 9, .text = " Den Shelter Reports (Attendance) ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "CAMPERSITESE"},
+    {.row = 6, .col = 21, .text = " Schedules ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "SCHEDPRTSEL"},
+    {.row = 7, .col = 19, .text = " Alpha Report ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "CAMPALPHA"},
+    {.row = 8, .col = 16, .text = " UnPaid Camperships ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "UNPAID"},
+    {.row = 9, .col = 18, .text = " Pick Up Roster ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "PICKUP"},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 12, .cols = 50, .attr = 0x4E, .frame_attr = 0x4F, .help = "CAMREP",
     .field_row = 11, .field_col = 38,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

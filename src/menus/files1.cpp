@@ -7,7 +7,6 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
 
 constexpr TextDef kTexts[] = {
@@ -18,27 +17,28 @@ constexpr TextDef kTexts[] = {
     {.row = 19, .col = 30, .text = " to back up to previous menu", .attr = 0x1E},
 };
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 9, .col = 32, .text = " Pack Information ", .attr = 0x1E, .hilite = 0x0F},
-    {.row = 10, .col = 32, .text = " * Add District * ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 11, .col = 32, .text = " * Add Den Site * ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 12, .col = 32, .text = " * Add Positions * ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 14, .col = 30, .text = " * Set up Schedules * ", .attr = 0x1E, .hilite = 0x0F},
-    {.row = 15, .col = 30, .text = " * Activity Choices * ", .attr = 0x1E, .hilite = 0x0F},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "PACKFIND"},   {.calls = "DISTLOOKUP"}, {.calls = "CAMPLOOKIE"},
-    {.calls = "POSITLOOK"},  {.calls = "SCHEDSETUP"}, {.calls = "ACTUP"},
+constexpr MenuItem kItems[] = {
+    {.row = 9, .col = 32, .text = " Pack Information ", .attr = 0x1E, .hilite = 0x0F,
+     .calls = "PACKFIND"},
+    {.row = 10, .col = 32, .text = " * Add District * ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "DISTLOOKUP"},
+    {.row = 11, .col = 32, .text = " * Add Den Site * ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "CAMPLOOKIE"},
+    {.row = 12, .col = 32, .text = " * Add Positions * ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "POSITLOOK"},
+    {.row = 14, .col = 30, .text = " * Set up Schedules * ", .attr = 0x1E, .hilite = 0x0F,
+     .calls = "SCHEDSETUP"},
+    {.row = 15, .col = 30, .text = " * Activity Choices * ", .attr = 0x1E, .hilite = 0x0F,
+     .calls = "ACTUP"},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 25, .cols = 80, .attr = 0x1E, .frame_attr = 0x1F, .help = "FILES",
     .field_row = 19, .field_col = 58,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

@@ -7,7 +7,6 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
 
 constexpr TextDef kTexts[] = {
@@ -19,25 +18,21 @@ constexpr TextDef kTexts[] = {
     {.row = 8, .col = 22, .text = "to exit."},
 };
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 4, .col = 13, .text = " MED Alert ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 5, .col = 7, .text = " Dietary Consideration ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 6, .col = 6, .text = " Religious Requirements ", .attr = 0x4F, .hilite = 0x0F},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "ALLERGY"},
-    {.calls = "DIET"},
-    {.calls = "RELIGREQ"},
+constexpr MenuItem kItems[] = {
+    {.row = 4, .col = 13, .text = " MED Alert ", .attr = 0x4F, .hilite = 0x0F, .calls = "ALLERGY"},
+    {.row = 5, .col = 7, .text = " Dietary Consideration ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "DIET"},
+    {.row = 6, .col = 6, .text = " Religious Requirements ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "RELIGREQ"},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 9, .cols = 34, .attr = 0x4F, .frame_attr = 0x4F, .help = "MEDREP",
     .field_row = 8, .field_col = 30,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

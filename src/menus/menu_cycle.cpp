@@ -2,6 +2,8 @@
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "screen/services.h"
+#include "screen/window.h"
 
 namespace menus {
 

@@ -7,7 +7,6 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
 
 constexpr TextDef kTexts[] = {
@@ -19,26 +18,23 @@ constexpr TextDef kTexts[] = {
     {.row = 11, .col = 14, .text = " to back up to previous menu.", .attr = 0x1E},
 };
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 4, .col = 22, .text = " Campers ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 5, .col = 23, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 6, .col = 21, .text = " Activities ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 7, .col = 21, .text = " Schedules ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 8, .col = 18, .text = " Medical Reports ", .attr = 0x1F, .hilite = 0x0F},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "CAMPREP"},     {.calls = "STAFFREP1"}, {.calls = "ACTREPS"},
-    {.calls = "SCHEDPRTSEL"}, {.calls = "MEDREPSEL"},
+constexpr MenuItem kItems[] = {
+    {.row = 4, .col = 22, .text = " Campers ", .attr = 0x1F, .hilite = 0x0F, .calls = "CAMPREP"},
+    {.row = 5, .col = 23, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F, .calls = "STAFFREP1"},
+    {.row = 6, .col = 21, .text = " Activities ", .attr = 0x1F, .hilite = 0x0F, .calls = "ACTREPS"},
+    {.row = 7, .col = 21, .text = " Schedules ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "SCHEDPRTSEL"},
+    {.row = 8, .col = 18, .text = " Medical Reports ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "MEDREPSEL"},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 12, .cols = 50, .attr = 0x1E, .frame_attr = 0x1E, .help = "REPORT",
     .field_row = 11, .field_col = 43,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

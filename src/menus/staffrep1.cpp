@@ -7,7 +7,6 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
 
 constexpr TextDef kTexts[] = {
@@ -17,23 +16,20 @@ constexpr TextDef kTexts[] = {
     {.row = 6, .col = 17, .text = " to exit", .attr = 0x4F},
 };
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 4, .col = 7, .text = " Alpha Roster ", .attr = 0x4F, .hilite = 0x0F},
-    {.row = 5, .col = 3, .text = " Activity Assignments ", .attr = 0x4F, .hilite = 0x0F},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "STAFFREP"},
-    {.calls = "STFACTIVITY"},
+constexpr MenuItem kItems[] = {
+    {.row = 4, .col = 7, .text = " Alpha Roster ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "STAFFREP"},
+    {.row = 5, .col = 3, .text = " Activity Assignments ", .attr = 0x4F, .hilite = 0x0F,
+     .calls = "STFACTIVITY"},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 7, .cols = 26, .attr = 0x4E, .frame_attr = 0x4F, .help = "STFREP",
     .field_row = 6, .field_col = 25,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

@@ -7,8 +7,8 @@ namespace menus {
 
 namespace {
 
-using screen::ChoiceItem;
 using screen::TextDef;
+using screen::text_length;
 
 constexpr TextDef kTexts[] = {
     {.row = 1, .col = 37, .text = "Main Menu"},
@@ -35,31 +35,25 @@ static_assert(kTexts[3].col == centred_col(text_length(kTexts[3].text), 80));
 static_assert(kTexts[4].col == centred_col(text_length(kTexts[4].text), 80));
 static_assert(kTexts[5].col == centred_col(text_length(kTexts[5].text), 80));
 
-constexpr ChoiceItem kItems[] = {
-    {.row = 12, .col = 35, .text = " Applications ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 14, .col = 38, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 15, .col = 32, .text = " Files Maintenance ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 16, .col = 34, .text = " Reports Menu ", .attr = 0x1F, .hilite = 0x0F},
-    {.row = 18, .col = 38, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C},
-};
-
-constexpr MenuAction kActions[] = {
-    {.calls = "APPS"},
-    {.calls = "STF1"},
-    {.calls = "FILES1"},
-    {.calls = "REPORTS1"},
-    {.leaves = true},
+constexpr MenuItem kItems[] = {
+    {.row = 12, .col = 35, .text = " Applications ", .attr = 0x1F, .hilite = 0x0F, .calls = "APPS"},
+    {.row = 14, .col = 38, .text = " Staff ", .attr = 0x1F, .hilite = 0x0F, .calls = "STF1"},
+    {.row = 15, .col = 32, .text = " Files Maintenance ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "FILES1"},
+    {.row = 16, .col = 34, .text = " Reports Menu ", .attr = 0x1F, .hilite = 0x0F,
+     .calls = "REPORTS1"},
+    {.row = 18, .col = 38, .text = " Quit ", .attr = 0x1F, .hilite = 0x8C, .leaves = true},
 };
 
 constexpr MenuLayout kLayout{
     .rows = 25, .cols = 80, .attr = 0x1E, .frame_attr = 0x1F, .help = "TOP",
     .field_row = 21, .field_col = 57,
-    .texts = kTexts, .items = kItems, .actions = kActions,
+    .texts = kTexts, .items = kItems,
     // The top line leaves columns 36 to 46 open for the title.
     .gap_col = 36, .gap_len = 11,
 };
 constexpr const MenuDef& kMenu = MenuScreen<kLayout>::menu;
-static_assert(well_formed(kMenu));
+static_assert(screen::keeps_rules<well_formed(kMenu)>);
 
 }  // namespace
 

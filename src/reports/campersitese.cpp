@@ -39,7 +39,7 @@ constexpr SelectionDef kWindow{
     .lookup = "CAMPLOOK",
     .report = "CAMPERSITE",
 };
-static_assert(well_formed(kWindow));
+static_assert(screen::keeps_rules<well_formed(kWindow)>);
 
 }  // namespace
 

@@ -129,9 +129,9 @@ constexpr MedicalReport kReligion{
     .state = religion_state,
 };
 
-static_assert(well_formed(Medical<kAllergy>::report));
-static_assert(well_formed(Medical<kDiet>::report));
-static_assert(well_formed(Medical<kReligion>::report));
+static_assert(screen::keeps_rules<well_formed(Medical<kAllergy>::report)>);
+static_assert(screen::keeps_rules<well_formed(Medical<kDiet>::report)>);
+static_assert(screen::keeps_rules<well_formed(Medical<kReligion>::report)>);
 
 }  // namespace
 

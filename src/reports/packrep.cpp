@@ -67,7 +67,7 @@ constexpr ReportDef kReport{
     .page_footer = {.rows = 2},
     .state = &state,
 };
-static_assert(well_formed(kReport));
+static_assert(screen::keeps_rules<well_formed(kReport)>);
 
 }  // namespace
 

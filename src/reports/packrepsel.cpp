@@ -35,7 +35,7 @@ constexpr SelectionDef kWindow{
     .lookup = "PACKLOOK",
     .report = "PACKREP",
 };
-static_assert(well_formed(kWindow));
+static_assert(screen::keeps_rules<well_formed(kWindow)>);
 
 }  // namespace
 

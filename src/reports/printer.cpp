@@ -19,7 +19,9 @@
 #include "reports/pdf_printer.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 
 extern char** environ;
 

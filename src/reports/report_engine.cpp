@@ -7,6 +7,7 @@
 
 #include "reports/printer.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 
 namespace reports {
 

@@ -20,7 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/screen.h"
+#include "screen/layout_check.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace reports {
@@ -150,14 +151,8 @@ constexpr std::array<Item, 2> printed_on(int row) {
 // ---------------------------------------------------------------------------
 // Compile-time checks of a report's tables.
 
-constexpr int literal_length(const char* text) {
-  int n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 constexpr int item_width(const Item& item) {
-  return item.source == Source::kLiteral ? literal_length(item.text) : item.width;
+  return item.source == Source::kLiteral ? screen::text_length(item.text) : item.width;
 }
 
 constexpr bool format_fits(const Item& item) {
@@ -187,38 +182,52 @@ constexpr bool format_fits(const Item& item) {
   return false;
 }
 
-// Every item on one of the block's rows, inside the 80 columns, in a format
-// that suits its value, and no two items of a row overlapping.
-constexpr bool well_formed(const Block& block) {
-  if (block.rows < 0) return false;
+// The first rule the block breaks, if any: every item on one of the
+// block's rows, inside the 80 columns, in a format that suits its value, and
+// no two items of a row overlapping.
+constexpr screen::LayoutVerdict well_formed(const Block& block) {
+  using screen::broken;
+  if (block.rows < 0) return broken("the block has fewer than no rows");
   for (std::size_t i = 0; i < block.items.size(); ++i) {
     const Item& a = block.items[i];
+    const int n = static_cast<int>(i + 1);
     const int wa = item_width(a);
-    if (!format_fits(a) || a.row < 1 || a.row > block.rows || a.col < 1 || wa < 1 ||
-        a.col + wa - 1 > 80)
-      return false;
+    if (!format_fits(a)) return broken("item", n, "has a format that does not suit its value");
+    if (a.row < 1 || a.row > block.rows) return broken("item", n, "stands outside the rows of the block");
+    if (a.col < 1 || wa < 1 || a.col + wa - 1 > 80)
+      return broken("item", n, "runs outside the 80 columns of the page");
     for (std::size_t j = i + 1; j < block.items.size(); ++j) {
       const Item& b = block.items[j];
       if (b.row != a.row) continue;
       const int wb = item_width(b);
-      if (a.col < b.col + wb && b.col < a.col + wa) return false;
+      if (a.col < b.col + wb && b.col < a.col + wa)
+        return broken("item", static_cast<int>(j + 1), "overlaps item ").add(n);
     }
   }
-  return true;
+  return {};
 }
 
-constexpr bool well_formed(const ReportDef& r) {
+constexpr screen::LayoutVerdict well_formed(const ReportDef& r) {
+  using screen::broken;
   const bool grouped = r.group.type != screen::VarType::kNone;
   // (Files, keys and hooks are not compared with null here: a sanitizer
   // build cannot fold such address comparisons.)
-  if (r.state == nullptr) return false;
+  if (r.state == nullptr) return broken("the report has no state");
   if (r.group_compare == GroupCompare::kKeyFolding && r.group.type != screen::VarType::kText)
-    return false;
+    return broken("a group compared by the folding of its key is not a text");
   if (!grouped && (r.group_header.rows != 0 || !r.group_header.items.empty() ||
                    r.group_footer.rows != 0 || !r.group_footer.items.empty()))
-    return false;
-  return well_formed(r.page_header) && well_formed(r.group_header) && well_formed(r.detail) &&
-         well_formed(r.group_footer) && well_formed(r.page_footer);
+    return broken("a report without groups has a group header or footer");
+  const struct {
+    const char* name;
+    const Block& block;
+  } blocks[] = {{"page header", r.page_header}, {"group header", r.group_header},
+                {"detail", r.detail}, {"group footer", r.group_footer},
+                {"page footer", r.page_footer}};
+  for (const auto& b : blocks)
+    if (const screen::LayoutVerdict v = well_formed(b.block); !v)
+      return broken(b.name).add(": ").add(v.rule());
+  return {};
 }
 
 }  // namespace reports

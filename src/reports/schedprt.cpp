@@ -66,9 +66,9 @@ constexpr ReportDef kReport{
     .page_footer = {.rows = 6, .ejects = true, .items = kPageFooter},
     .state = &state,
 };
-static_assert(well_formed(kReport));
+static_assert(screen::keeps_rules<well_formed(kReport)>);
 // "Activity" in columns 26 to 33, "Location" in 49 to 56.
-static_assert(literal_length(kDetail[3].text) == 56 - 26 + 1);
+static_assert(screen::text_length(kDetail[3].text) == 56 - 26 + 1);
 
 }  // namespace
 

@@ -35,7 +35,7 @@ constexpr SelectionDef kWindow{
     .lookup = "SCHEDLOOKUP",
     .report = "SCHEDPRT",
 };
-static_assert(well_formed(kWindow));
+static_assert(screen::keeps_rules<well_formed(kWindow)>);
 
 }  // namespace
 

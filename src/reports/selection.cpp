@@ -5,6 +5,8 @@
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "store/shared.h"
 
 namespace reports {

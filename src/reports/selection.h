@@ -14,7 +14,8 @@
 #include <cstddef>
 
 #include "reports/report_engine.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/store.h"
 
 namespace reports {
@@ -73,22 +74,28 @@ constexpr std::array<screen::FieldDef, 3> selection_fields(int exit_col, int loo
            {.kind = FieldKind::kHidden, .row = kValueRow, .col = print_col}}};
 }
 
-constexpr bool well_formed(const SelectionDef& d) {
+// The first rule the window breaks, if any: it has the shared size and
+// colour and three hidden fields, the chosen value fits the window, the
+// choice can be copied between the shared variable and the key field, and
+// all the window draws lies inside it.
+constexpr screen::LayoutVerdict well_formed(const SelectionDef& d) {
+  using screen::broken;
   const screen::ScreenDef& s = d.screen;
-  if (s.rows != kSelectionRows || s.attr != kSelectionAttr || s.fields.size() != 3) return false;
-  for (const screen::FieldDef& f : s.fields)
-    if (f.kind != screen::FieldKind::kHidden || f.row < 1 || f.row > s.rows || f.col < 1 ||
-        f.col > s.cols)
-      return false;
-  for (const screen::TextDef& t : s.texts)
-    if (t.row < 1 || t.row > s.rows || t.col < 1 || t.col + literal_length(t.text) - 1 > s.cols)
-      return false;
-  if (d.value_width < 1 || s.fields[1].col + d.value_width - 1 > s.cols) return false;
+  if (s.rows != kSelectionRows || s.attr != kSelectionAttr)
+    return broken("the window has not the rows and colour of a selection window");
+  if (s.fields.size() != 3) return broken("a selection window has three fields");
+  for (std::size_t i = 0; i < s.fields.size(); ++i)
+    if (s.fields[i].kind != screen::FieldKind::kHidden)
+      return broken("field", static_cast<int>(i + 1), "is not hidden");
+  if (d.value_width < 1 || s.fields[1].col + d.value_width - 1 > s.cols)
+    return broken("the chosen value runs past the right edge of the window");
   // The choice is copied byte for byte between variables of one type.
   if (d.shared.type == screen::VarType::kNone || d.shared.type != d.key_field.type ||
       d.shared.size != d.key_field.size)
-    return false;
-  return d.lookup != nullptr && d.report != nullptr;
+    return broken("the shared variable and the key field differ in type or size");
+  if (d.lookup == nullptr) return broken("the window names no lookup table");
+  if (d.report == nullptr) return broken("the window names no report");
+  return screen::well_formed(s);
 }
 
 }  // namespace reports

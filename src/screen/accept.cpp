@@ -21,8 +21,10 @@
 
 #include "screen/backend.h"
 #include "screen/field_input.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/window.h"
 
 namespace screen {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/screen.h"
+#include "screen/screen_def.h"
 
 namespace screen {
 

@@ -11,9 +11,12 @@
 #include "screen/backend.h"
 #include "screen/field_input.h"
 #include "screen/keys.h"
-#include "screen/picture.h"
-#include "screen/screen.h"
+#include "screen/picture_edit.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/var.h"
+#include "screen/window.h"
 
 namespace screen::input {
 

@@ -26,8 +26,10 @@
 #include "screen/cp437.h"
 #include "screen/help_search.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/window.h"
 
 namespace screen {
 

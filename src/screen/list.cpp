@@ -4,8 +4,10 @@
 // Shift+Tab or Left on its top row.
 #include "screen/field_input.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/window.h"
 
 namespace screen::input {
 

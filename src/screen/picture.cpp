@@ -1,13 +1,13 @@
 // Pictures: how a number or a text variable shows in a field of fixed width,
 // and how the text of an entry field is stored back into its variable.
-#include "screen/picture.h"
+#include "screen/picture_edit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "screen/screen.h"
+#include "screen/var.h"
 
 namespace screen {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "screen/screen.h"
+#include "screen/services.h"
 
 namespace screen {
 
@@ -37,6 +37,12 @@ void call(std::string_view name) {
 }
 
 bool has_procedure(std::string_view name) { return table().find(name) != table().end(); }
+
+std::vector<std::string> procedure_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : table()) names.push_back(entry.first);
+  return names;
+}
 
 void clear_procedures() { table().clear(); }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace screen {
 
@@ -25,6 +27,8 @@ void register_procedure(std::string_view name, Procedure procedure);
 // beeps and does nothing.
 void call(std::string_view name);
 bool has_procedure(std::string_view name);
+// The names registered, in name order.
+std::vector<std::string> procedure_names();
 void clear_procedures();
 
 }  // namespace screen

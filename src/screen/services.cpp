@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "screen/backend.h"
-#include "screen/screen.h"
+#include "screen/keys.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/window.h"
 
 namespace screen {
 

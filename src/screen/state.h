@@ -1,6 +1,6 @@
 // Internal to the screen services: the one display, the stack of open
 // windows and the program-wide keyboard state, shared by the service files.
-// Procedures never include this header; they use screen.h.
+// Procedures never include this header; they use window.h and services.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "screen/backend.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/window.h"
 
 namespace screen {
 

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/state.h"
+#include "screen/window.h"
 
 namespace screen {
 

@@ -13,7 +13,7 @@
 
 #include "screen/keys.h"
 #include "screen/linux_console.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 
 namespace screen::tty {
 

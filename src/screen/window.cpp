@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "screen/backend.h"
-#include "screen/picture.h"
-#include "screen/screen.h"
+#include "screen/picture_edit.h"
+#include "screen/screen_def.h"
 #include "screen/state.h"
+#include "screen/var.h"
+#include "screen/window.h"
 
 namespace screen {
 

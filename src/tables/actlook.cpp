@@ -39,7 +39,7 @@ constexpr PickListDef kActLook = on_window<kLayout, PickListDef>({
     .columns = kColumns,
     .form = "ACTADD",
 });
-static_assert(well_formed(kActLook));
+static_assert(screen::keeps_rules<well_formed(kActLook)>);
 static_assert(kActLook.PAGESIZE == 17);
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr TableDef kActLookup = on_window<kLayout>({
     .key = &store::GEN_ALPHA,
     .columns = kActivityColumns,
 });
-static_assert(well_formed(kActLookup));
+static_assert(screen::keeps_rules<well_formed(kActLookup)>);
 
 }  // namespace
 

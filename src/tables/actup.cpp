@@ -38,7 +38,7 @@ constexpr TableDef kActUp = on_window<kLayout>({
     .columns = kActivityColumns,
     .form = "ACTADD",
 });
-static_assert(well_formed(kActUp));
+static_assert(screen::keeps_rules<well_formed(kActUp)>);
 static_assert(kActUp.PAGESIZE == 17);
 
 }  // namespace

@@ -116,7 +116,7 @@ constexpr TableDef kApps = on_window<kLayout>({
     .preset = preset_registration_number,
     .unadded_starts_page = true,
 });
-static_assert(well_formed(kApps));
+static_assert(screen::keeps_rules<well_formed(kApps)>);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "screen/services.h"
 #include "store/schema.h"
 #include "store/shared.h"
 
@@ -19,8 +20,6 @@ namespace key = screen::key;
 
 constexpr int kPlaceholderField = 1;
 constexpr int kListField = 2;
-
-bool failed() { return store::error_code() != store::err::kOk; }
 
 // Keys that type a character: code page 437 codes 32 to 126 and 128 to 255.
 bool printable(int k) { return (k >= 32 && k <= 126) || (k >= 128 && k <= 255); }

@@ -30,7 +30,12 @@
 #include <string_view>
 #include <utility>
 
-#include "screen/screen.h"
+#include "screen/keys.h"
+#include "screen/layout_check.h"
+#include "screen/picture.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
+#include "screen/window.h"
 #include "store/records.h"
 #include "store/store.h"
 
@@ -243,6 +248,9 @@ class BrowseTable {
   std::int64_t find_typed_at_ = 0;  // the find clock at its last key
 };
 
+// True when the store's last call failed.
+inline bool failed() { return store::error_code() != store::err::kOk; }
+
 // Runs a table from its start until the user leaves it.
 void browse(const TableDef& def);
 
@@ -271,50 +279,41 @@ bool tell_damage(const store::File& file);
 // ---------------------------------------------------------------------------
 // Compile-time checks of a table's constants.
 
-constexpr int text_length(const char* text) {
-  int n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
-// True when the window has the placeholder and the list field the engine
-// works with, the list field agrees with the table's constants, the bar and
-// every column lie inside the window, the columns inside the bar, every text
-// inside the window, and a frame line left open leaves its corners standing.
-// Shared by both table engines; well_formed() is the browse table's.
+// The first rule the window breaks, if any: it has the placeholder and the
+// list field the engine works with, the list field agrees with the table's
+// constants, every column lies inside the bar, and all the window draws lies
+// inside it. Shared by both table engines; well_formed() is the browse
+// table's.
 template <class Def>
-constexpr bool list_window_well_formed(const Def& t) {
+constexpr screen::LayoutVerdict list_window_well_formed(const Def& t) {
+  using screen::broken;
   // The file, key and window are globals, whose addresses a sanitizer build
   // does not fold at compile time: they are not compared with null (a
   // missing window fails here all the same, as it cannot be read).
   const screen::ScreenDef& s = *t.window;
-  if (s.fields.size() != 2 || s.help == nullptr) return false;
-  const screen::FieldDef& placeholder = s.fields[0];
+  if (s.help == nullptr) return broken("the table window has no help identifier");
+  if (s.fields.size() != 2) return broken("a table window has two fields: a placeholder and the list");
   const screen::FieldDef& list = s.fields[1];
-  if (placeholder.kind != screen::FieldKind::kHidden) return false;
-  if (placeholder.row < 1 || placeholder.row > s.rows || placeholder.col < 1 ||
-      placeholder.col > s.cols)
-    return false;
-  if (list.kind != screen::FieldKind::kList || list.rows != t.PAGESIZE ||
-      list.row != t.list_row || list.col != t.list_col || list.width != t.bar_width)
-    return false;
-  if (t.PAGESIZE < 2 || t.list_row < 1 || t.list_row + t.PAGESIZE - 1 > s.rows) return false;
-  if (t.list_col < 1 || t.list_col + t.bar_width - 1 > s.cols) return false;
-  if (t.columns.empty()) return false;
-  for (const Column& c : t.columns) {
-    if (c.col < t.list_col || c.col + c.picture.width > t.list_col + t.bar_width) return false;
-    if ((c.compose == nullptr) == (c.var.type == screen::VarType::kNone)) return false;
+  if (s.fields[0].kind != screen::FieldKind::kHidden) return broken("field", 1, "is not hidden");
+  if (list.kind != screen::FieldKind::kList) return broken("field", 2, "is not a list field");
+  if (list.rows != t.PAGESIZE || list.row != t.list_row || list.col != t.list_col ||
+      list.width != t.bar_width)
+    return broken("field", 2, "does not agree with PAGESIZE, the list place and the bar width");
+  if (t.PAGESIZE < 2) return broken("PAGESIZE is below 2");
+  if (t.columns.empty()) return broken("the table has no columns");
+  for (std::size_t i = 0; i < t.columns.size(); ++i) {
+    const Column& c = t.columns[i];
+    const int n = static_cast<int>(i + 1);
+    if (c.col < t.list_col || c.col + c.picture.width > t.list_col + t.bar_width)
+      return broken("column", n, "runs outside the bar");
+    if ((c.compose == nullptr) == (c.var.type == screen::VarType::kNone))
+      return broken("column", n, "shows neither only a field nor only a composed text");
   }
-  for (const screen::TextDef& x : s.texts)
-    if (x.row < 1 || x.row > s.rows || x.col < 1 || x.col + text_length(x.text) - 1 > s.cols)
-      return false;
-  for (const screen::BoxDef& b : s.boxes)
-    if (b.bottom_gap_col != 0 &&
-        (b.bottom_gap_col <= b.col || b.bottom_gap_col + b.bottom_gap_len > b.col + b.cols - 1))
-      return false;
-  return true;
+  return screen::well_formed(s);
 }
 
-constexpr bool well_formed(const TableDef& t) { return list_window_well_formed(t); }
+constexpr screen::LayoutVerdict well_formed(const TableDef& t) {
+  return list_window_well_formed(t);
+}
 
 }  // namespace tables

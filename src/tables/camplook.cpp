@@ -34,7 +34,7 @@ constexpr TableDef kCampLook = on_window<kLayout>({
     .key = &store::CMP_ALPHA,
     .columns = kShelterColumns,
 });
-static_assert(well_formed(kCampLook));
+static_assert(screen::keeps_rules<well_formed(kCampLook)>);
 
 }  // namespace
 

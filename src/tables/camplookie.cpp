@@ -37,7 +37,7 @@ constexpr TableDef kCampLookie = on_window<kLayout>({
     .columns = kShelterColumns,
     .form = "CAMPADD",
 });
-static_assert(well_formed(kCampLookie));
+static_assert(screen::keeps_rules<well_formed(kCampLookie)>);
 static_assert(kCampLookie.PAGESIZE == 17);
 
 }  // namespace

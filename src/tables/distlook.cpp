@@ -30,7 +30,7 @@ constexpr TableDef kDistLook = on_window<kLayout>({
     .key = &store::DIS_ALPHA,
     .columns = kDistrictColumns,
 });
-static_assert(well_formed(kDistLook));
+static_assert(screen::keeps_rules<well_formed(kDistLook)>);
 
 }  // namespace
 

@@ -40,7 +40,7 @@ constexpr TableDef kDistLookup = on_window<kLayout>({
     .columns = kDistrictColumns,
     .form = "DISTADD",
 });
-static_assert(well_formed(kDistLookup));
+static_assert(screen::keeps_rules<well_formed(kDistLookup)>);
 static_assert(kDistLookup.PAGESIZE == 16);
 
 }  // namespace

@@ -2,7 +2,8 @@
 // file share: one column table for both.
 #pragma once
 
-#include "screen/screen.h"
+#include "screen/picture.h"
+#include "screen/var.h"
 #include "store/records.h"
 #include "tables/browse.h"
 

@@ -46,7 +46,7 @@ constexpr PickListDef kLocLook = on_window<kLayout, PickListDef>({
     .sort = screen::text_var(store::GEN.LOCATION),
     .columns = kColumns,
 });
-static_assert(well_formed(kLocLook));
+static_assert(screen::keeps_rules<well_formed(kLocLook)>);
 static_assert(kLocLook.PAGESIZE == 18);
 
 }  // namespace

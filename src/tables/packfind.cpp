@@ -38,7 +38,7 @@ constexpr TableDef kPackFind = on_window<kLayout>({
     .columns = kPackColumns,
     .form = "PACKADD",
 });
-static_assert(well_formed(kPackFind));
+static_assert(screen::keeps_rules<well_formed(kPackFind)>);
 static_assert(kPackFind.PAGESIZE == 18);
 
 }  // namespace

@@ -39,7 +39,7 @@ constexpr TableDef kPackLook = on_window<kLayout>({
     .key = &store::PAC_PACKNUM,
     .columns = kColumns,
 });
-static_assert(well_formed(kPackLook));
+static_assert(screen::keeps_rules<well_formed(kPackLook)>);
 
 }  // namespace
 

@@ -39,7 +39,7 @@ constexpr TableDef kPackLookup = on_window<kLayout>({
     .columns = kPackColumns,
     .form = "PACKADD1",
 });
-static_assert(well_formed(kPackLookup));
+static_assert(screen::keeps_rules<well_formed(kPackLookup)>);
 
 }  // namespace
 

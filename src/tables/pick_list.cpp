@@ -7,6 +7,8 @@
 
 #include "screen/keys.h"
 #include "screen/procedures.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "store/shared.h"
 
 namespace tables {
@@ -32,8 +34,6 @@ void* system_reallocate(void* block, std::size_t bytes) {
 Reallocate g_reallocate = system_reallocate;
 std::size_t g_in_use = 0;
 std::size_t g_peak = 0;
-
-bool failed() { return store::error_code() != store::err::kOk; }
 
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 

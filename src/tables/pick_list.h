@@ -21,7 +21,8 @@
 #include <cstdint>
 #include <span>
 
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/var.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "tables/browse.h"
@@ -102,12 +103,14 @@ int load_entries(const PickListDef& def, PickEntries& entries);
 // Runs a pick list from its start until the user leaves it.
 void pick(const PickListDef& def);
 
-// True when the flag is one character, the sort field fits an entry, and
-// the window is well formed as a browse table's is.
-constexpr bool well_formed(const PickListDef& p) {
-  if (p.flag.type != screen::VarType::kText || p.flag.size != 1) return false;
+// The first rule the pick list breaks, if any: the flag is one character,
+// the sort field fits an entry, and the window is well formed as a browse
+// table's is.
+constexpr screen::LayoutVerdict well_formed(const PickListDef& p) {
+  if (p.flag.type != screen::VarType::kText || p.flag.size != 1)
+    return screen::broken("the flag is not a text of one character");
   if (p.sort.type != screen::VarType::kText || p.sort.size > sizeof(PickEntry::sort))
-    return false;
+    return screen::broken("the sort field is not a text that fits a list entry");
   return list_window_well_formed(p);
 }
 

@@ -38,7 +38,7 @@ constexpr TableDef kPositLook = on_window<kLayout>({
     .columns = kPositionColumns,
     .form = "POSITADD",
 });
-static_assert(well_formed(kPositLook));
+static_assert(screen::keeps_rules<well_formed(kPositLook)>);
 static_assert(kPositLook.PAGESIZE == 16);
 
 }  // namespace

@@ -35,7 +35,7 @@ constexpr TableDef kPositLookup = on_window<kLayout>({
     .key = &store::POS_ALPHA,
     .columns = kPositionColumns,
 });
-static_assert(well_formed(kPositLookup));
+static_assert(screen::keeps_rules<well_formed(kPositLookup)>);
 
 }  // namespace
 

@@ -33,7 +33,7 @@ constexpr TableDef kSchedLookup = on_window<kLayout>({
     .key = &store::SCH_NUMERIC,
     .columns = kScheduleColumns,
 });
-static_assert(well_formed(kSchedLookup));
+static_assert(screen::keeps_rules<well_formed(kSchedLookup)>);
 
 }  // namespace
 

@@ -39,7 +39,7 @@ constexpr TableDef kSchedSetup = on_window<kLayout>({
     .columns = kScheduleColumns,
     .form = "SCHEDADD",
 });
-static_assert(well_formed(kSchedSetup));
+static_assert(screen::keeps_rules<well_formed(kSchedSetup)>);
 static_assert(kSchedSetup.PAGESIZE == 16);
 
 }  // namespace

@@ -59,7 +59,7 @@ constexpr TableDef kStaff = on_window<kLayout>({
     .columns = kColumns,
     .form = "STFADD",
 });
-static_assert(well_formed(kStaff));
+static_assert(screen::keeps_rules<well_formed(kStaff)>);
 static_assert(kStaff.PAGESIZE == 17 && kStaff.list_row == 5);
 
 }  // namespace

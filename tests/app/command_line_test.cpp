@@ -18,17 +18,14 @@
 #include "reports/pdf_printer.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using app::CommandLine;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::read_file;
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> out;
@@ -144,13 +141,13 @@ TEST_F(ExportTest, EachFileInFirstKeyOrderWithItsValuesShaped) {
   EXPECT_EQ(names_in(dir_.path() / "roster"),
             (std::vector<std::string>{"CAMPER.csv", "CAMPSIT.csv", "DIST.csv", "GENINFO.csv",
                                       "PACK.csv", "POSITION.csv", "SCHEDULE.csv", "STAFFER.csv"}));
-  EXPECT_EQ(slurp(dir_.path() / "roster" / "PACK.csv"),
+  EXPECT_EQ(read_file(dir_.path() / "roster" / "PACK.csv"),
             "PAC.PACK,PAC.DISTRICT,PAC.CONTACTNM,PAC.ADDRESS,PAC.CITY,PAC.ZIP,PAC.PHONE,PAC.DATE,"
             "PAC.TIME\r\n"
             "3,,,,,,,,\r\n"
             "7,Lakes,\"O'Hara, \"\"Kit\"\"\",,,01234-5678,(555)123-4567,2024-03-09,09:05\r\n");
   // CPR:ALPHA ignores letter case; equal names keep the order they were added.
-  const std::string camper = slurp(dir_.path() / "roster" / "CAMPER.csv");
+  const std::string camper = read_file(dir_.path() / "roster" / "CAMPER.csv");
   const std::string cols =
       ",{n},7,0,,,,,,0,,,,,,,,{d},{t},,,,,,,25,,\r\n";
   auto row = [&](const char* number, const char* last, const char* date, const char* time) {
@@ -164,9 +161,9 @@ TEST_F(ExportTest, EachFileInFirstKeyOrderWithItsValuesShaped) {
             row("2", "Adams", "2001-02-03", "23:59") + row("4", "Beno\xc3\xa9t", "991340", "12") +
                 row("1", "smith", "1969-03-01", "09:05") + row("3", "Smith", "", ""));
   EXPECT_EQ(camper.substr(0, camper.find(',', 10)), "CPR.FIRST,CPR.LAST");
-  EXPECT_EQ(slurp(dir_.path() / "roster" / "SCHEDULE.csv").substr(0, 40),
+  EXPECT_EQ(read_file(dir_.path() / "roster" / "SCHEDULE.csv").substr(0, 40),
             "SCH.SCHEDNUM,SCH.NOTE,SCH.ACT1,SCH.LOC1,");
-  EXPECT_EQ(slurp(dir_.path() / "roster" / "DIST.csv"), "DIS.DISTRICT\r\n");
+  EXPECT_EQ(read_file(dir_.path() / "roster" / "DIST.csv"), "DIS.DISTRICT\r\n");
   EXPECT_NE(out.str().find("CAMPER.csv: 4 records"), std::string::npos) << out.str();
 }
 
@@ -186,7 +183,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
   store::CAMPER.add();
   store::close_all();
   {
-    std::string s = slurp(dir_.file("CAMPER.DAT"));
+    std::string s = read_file(dir_.file("CAMPER.DAT"));
     s[4096 + 20] ^= 0x40;
     std::ofstream(dir_.file("CAMPER.DAT"), std::ios::binary | std::ios::trunc) << s;
   }
@@ -213,7 +210,7 @@ ProgramRun run_program(const fs::path& dir, const std::string& args) {
                               "' " + args + " </dev/null >'" + out.string() + "' 2>'" +
                               err.string() + "'";
   const int raw = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
   fs::remove(out);
   fs::remove(err);
   return run;
@@ -268,7 +265,7 @@ TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
 
   const ProgramRun exported = run_program(dir.path(), "export");
   EXPECT_EQ(exported.status, 0) << exported.err;
-  EXPECT_EQ(slurp(dir.file("export") / "CAMPSIT.csv"), "CMP.CAMPSITE,CMP.OCCUPANCY\r\nOak,0\r\n");
+  EXPECT_EQ(read_file(dir.file("export") / "CAMPSIT.csv"), "CMP.CAMPSITE,CMP.OCCUPANCY\r\nOak,0\r\n");
 
   fs::remove(dir.file("CAMPER.SITE.KEY"));
   const ProgramRun damaged = run_program(dir.path(), "check");

@@ -5,20 +5,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <cctype>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/source_names.h"
 #include "menus/menus.h"
+#include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/state.h"
 #include "support/screen_expect.h"
+#include "support/files.h"
 
 namespace {
 
@@ -104,11 +106,10 @@ TEST(HelpFile, ReaderFindsTheFaultsItLooksFor) {
 }
 
 TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
-  std::ifstream in(std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", std::ios::binary);
-  ASSERT_TRUE(in) << "data/HOLLOW.HLP missing";
-  std::stringstream text;
-  text << in.rdbuf();
-  const HelpFile help = read_help(text.str());
+  const std::filesystem::path file = std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "data/HOLLOW.HLP missing";
+  const std::string text = testing_support::read_file(file);
+  const HelpFile help = read_help(text);
   for (const std::string& fault : help.faults) ADD_FAILURE() << fault;
 
   // The screens' own topics, then the fields of the forms, and every id any
@@ -145,12 +146,11 @@ TEST(HelpFile, ShippedFileIsWellFormedAndHasEveryTopic) {
 // Ctrl+Enter and Ctrl+Esc do not reach the program from many terminals:
 // every topic that names one of them names its stand-in as well.
 TEST(HelpFile, TopicsThatNameCtrlEnterOrCtrlEscNameF2OrF3) {
-  std::ifstream in(std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP", std::ios::binary);
-  ASSERT_TRUE(in) << "data/HOLLOW.HLP missing";
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::filesystem::path file = std::filesystem::path(HOLLOW_SOURCE_DIR) / "data" / "HOLLOW.HLP";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file)) << "data/HOLLOW.HLP missing";
+  const std::string text = testing_support::read_file(file);
   int naming = 0;
-  for (const auto& [topic, lines] : read_help(text.str()).topics) {
+  for (const auto& [topic, lines] : read_help(text).topics) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
     for (const auto& [key, stand_in] : {std::pair{"Ctrl+Enter", "F2"}, std::pair{"Ctrl+Esc", "F3"}}) {

@@ -9,29 +9,24 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::read_file;
 using testing_support::shell_quote;
 using testing_support::Tmux;
-
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A program still holding its symbol table or debug sections (their names
 // stand in the section name table) is not stripped.
 bool has_symbols(const fs::path& program) {
-  const std::string bytes = contents(program);
+  const std::string bytes = read_file(program);
   return bytes.find(std::string(".symtab\0", 8)) != std::string::npos ||
          bytes.find(".debug_info") != std::string::npos;
 }
@@ -53,17 +48,13 @@ std::string path_without_help_files() {
 class Install : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "hollow-install-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     if (const char* p = std::getenv("PATH")) old_path_ = p;
   }
   void TearDown() override {
     if (old_path_) ::setenv("PATH", old_path_->c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
-  fs::path dir_;
+  testing_support::TempDir temp_;  // removed however the test ends
+  const fs::path& dir_ = temp_.path();
   std::optional<std::string> old_path_;
 };
 
@@ -79,7 +70,7 @@ TEST_F(Install, PutsTheFilesInPlaceAndTheProgramFindsItsHelp) {
   ASSERT_TRUE(fs::is_regular_file(program)) << run.out;
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
   for (const char* name : {"HOLLOW.HLP", "README.TXT"})
-    EXPECT_EQ(contents(share / name), contents(fs::path(HOLLOW_SOURCE_DIR) / "data" / name)) << name;
+    EXPECT_EQ(read_file(share / name), read_file(fs::path(HOLLOW_SOURCE_DIR) / "data" / name)) << name;
   EXPECT_TRUE(has_symbols(fs::path(HOLLOW_BINARY_DIR) / "hollowfield")) << "the built program keeps its symbols";
   EXPECT_FALSE(has_symbols(program)) << "the installed program is stripped";
 

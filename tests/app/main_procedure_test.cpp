@@ -12,7 +12,7 @@
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/temp_dir.h"

@@ -13,11 +13,12 @@
 #include "screen/backend.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/records.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,9 +31,7 @@ const char* const kNames[] = {"PACK",    "STAFFER",  "CAMPER",  "DIST",
                               "CAMPSIT", "POSITION", "GENINFO", "SCHEDULE"};
 
 // The program ending (at a stop message) in a test.
-struct ProgramEnded {
-  int status;
-};
+using testing_support::ProgramEnded;
 
 // A text centred in the 80 columns of the status row: the odd blank before.
 std::string centred(const std::string& text) {
@@ -79,7 +78,7 @@ class StartUp : public ::testing::Test {
     screen::reset();
     screen::clear_procedures();
     screen::install(&term_);
-    screen::set_end_handler([](int status) { throw ProgramEnded{status}; });
+    screen::set_end_handler(&testing_support::end_by_throwing);
   }
   void TearDown() override {
     store::close_all();

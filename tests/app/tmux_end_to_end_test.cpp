@@ -3,34 +3,23 @@
 // quit, and the terminal as it was afterwards. Skipped when tmux is missing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "support/end_to_end.h"
 #include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::Tmux;
+using testing_support::EndToEnd;
 
 const auto line_of = testing_support::pane_line;
 
-TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
-  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
-  ASSERT_TRUE(fs::exists(program)) << program;
-
-  const fs::path dir = fs::temp_directory_path() / ("hollow-e2e-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-
-  Tmux tmux("hollow-e2e-" + std::to_string(::getpid()));
-  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
-
-  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+TEST_F(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
+  ASSERT_TRUE(start_at_main_menu());
+  const fs::path& dir = this->dir.path();
   const std::string menu = tmux.capture();
   EXPECT_EQ(line_of(menu, 1).substr(0, 3), "╔") << menu;
   EXPECT_NE(line_of(menu, 12).find("Enter  Applications  Info"), std::string::npos) << menu;
@@ -70,8 +59,6 @@ TEST(EndToEnd, FirstStartMenusAndQuitOnARealTerminal) {
   EXPECT_EQ(after.find("Welcome to Hollowfield"), std::string::npos) << "the menu is left behind";
   EXPECT_NE(after.find("icanon echo"), std::string::npos) << "line settings restored:\n" << after;
   EXPECT_EQ(tmux.query("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0\n");
-
-  fs::remove_all(dir);
 }
 
 }  // namespace

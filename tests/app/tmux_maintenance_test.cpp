@@ -5,11 +5,10 @@
 // Skipped when tmux is missing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
+#include "support/end_to_end.h"
 #include "support/tmux.h"
 
 namespace {
@@ -17,20 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing_support::line_with;
-using testing_support::Tmux;
+using testing_support::EndToEnd;
 
-TEST(EndToEnd, PositionPackWithNewDistrictAndStaffMemberOnARealTerminal) {
-  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
-  ASSERT_TRUE(fs::exists(program)) << program;
-  const std::string id = "hollow-e2e-files-" + std::to_string(::getpid());
-  const fs::path dir = fs::temp_directory_path() / id;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-
-  Tmux tmux(id);
-  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
-  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+TEST_F(EndToEnd, PositionPackWithNewDistrictAndStaffMemberOnARealTerminal) {
+  ASSERT_TRUE(start_at_main_menu());
 
   // Files Maintenance, the fourth item: the position table is empty, so the
   // position form opens at once.
@@ -68,7 +57,6 @@ TEST(EndToEnd, PositionPackWithNewDistrictAndStaffMemberOnARealTerminal) {
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
   EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();
-  fs::remove_all(dir);
 }
 
 }  // namespace

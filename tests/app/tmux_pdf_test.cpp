@@ -16,13 +16,14 @@
 #include "reports/report_engine.h"
 #include "store/store.h"
 #include "support/pdf_reader.h"
+#include "support/end_to_end.h"
 #include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::Tmux;
+using testing_support::EndToEnd;
 
 std::vector<fs::path> pdf_files(const fs::path& folder) {
   std::vector<fs::path> found;
@@ -32,25 +33,16 @@ std::vector<fs::path> pdf_files(const fs::path& folder) {
   return found;
 }
 
-TEST(EndToEnd, AReportPrintedAsAPdfFileFromTheMenus) {
-  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+TEST_F(EndToEnd, AReportPrintedAsAPdfFileFromTheMenus) {
   const std::string cannot = testing_support::pdf_tests_cannot_run(reports::pdf_supported());
   if (!cannot.empty()) GTEST_SKIP() << cannot;
-  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
-  ASSERT_TRUE(fs::exists(program)) << program;
-  const std::string id = "hollow-e2e-pdf-" + std::to_string(::getpid());
-  const fs::path dir = fs::temp_directory_path() / id;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path folder = dir / "reports";
+  const fs::path folder = dir.path() / "reports";
   // The tmux server of this test, and the program in it, print PDF files.
   ::setenv("HOLLOW_PRINTER", ("pdf:" + folder.string()).c_str(), 1);
   ::unsetenv("HOLLOW_PAPER");
-
-  Tmux tmux(id);
-  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
+  const ::testing::AssertionResult started = start_at_main_menu();
   ::unsetenv("HOLLOW_PRINTER");
-  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+  ASSERT_TRUE(started);
   ASSERT_TRUE(tmux.step("r Enter", {"Reports Menu"})) << tmux.capture();
   ASSERT_TRUE(tmux.step("Enter", {"Camper Reports"})) << tmux.capture();
   ASSERT_TRUE(tmux.step("Down Down Down", {" Alpha Report "})) << tmux.capture();
@@ -73,7 +65,6 @@ TEST(EndToEnd, AReportPrintedAsAPdfFileFromTheMenus) {
   ASSERT_GE(pages[0].size(), 2u);
   EXPECT_EQ(pages[0][1], "                        Day Camp - Campers listed by Name");
   EXPECT_EQ(pages[0].back(), "                               Printed " + today);
-  fs::remove_all(dir);
 }
 
 }  // namespace

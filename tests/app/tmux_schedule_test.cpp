@@ -6,14 +6,12 @@
 // is missing.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/files.h"
+#include "support/end_to_end.h"
 #include "support/tmux.h"
 
 namespace {
@@ -21,29 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing_support::line_with;
-using testing_support::Tmux;
+using testing_support::read_file;
+using testing_support::EndToEnd;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
-  if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
-  ASSERT_TRUE(fs::exists(program)) << program;
-  const std::string id = "hollow-e2e-schedule-" + std::to_string(::getpid());
-  const fs::path dir = fs::temp_directory_path() / id;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+TEST_F(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   // The tmux server of this test, and the program in it, print to a file.
-  const fs::path printer = dir / "printer.out";
+  const fs::path printer = dir.file("printer.out");
   ::setenv("HOLLOW_PRINTER", printer.c_str(), 1);
-
-  Tmux tmux(id);
-  ASSERT_TRUE(testing_support::start_program(tmux, program.string(), dir.string()));
+  const ::testing::AssertionResult started = start_at_main_menu();
   ::unsetenv("HOLLOW_PRINTER");
-  ASSERT_TRUE(tmux.wait_for_text("Welcome to Hollowfield")) << tmux.capture();
+  ASSERT_TRUE(started);
 
   // Files Maintenance, the fifth item: no schedule yet, so the schedule
   // form opens at once.
@@ -72,10 +57,10 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   ASSERT_TRUE(tmux.step("s s Enter", {"Select the Schedule to print"})) << tmux.capture();
   tmux.keys("Enter");
   ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
-    return read_all(printer).find("Date Printed") != std::string::npos;
+    return read_file(printer).find("Date Printed") != std::string::npos;
   })) << tmux.capture();
   ASSERT_TRUE(tmux.back("Select the Schedule to print")) << tmux.capture();
-  const std::string out = read_all(printer);
+  const std::string out = read_file(printer);
   EXPECT_NE(out.find("Schedule for Cub Scout Day Camp"), std::string::npos) << out;
   EXPECT_NE(out.find("Schedule 001  Morning"), std::string::npos) << out;
   EXPECT_NE(out.find("\r                  1 Archery               Range"), std::string::npos)
@@ -86,7 +71,6 @@ TEST(EndToEnd, ScheduleWithAnActivityAddedFromItsListThenPrinted) {
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.capture();
   EXPECT_NE(tmux.capture().find("EXIT=0"), std::string::npos) << tmux.capture();
-  fs::remove_all(dir);
 }
 
 }  // namespace

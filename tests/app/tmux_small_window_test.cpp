@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/end_to_end.h"
+#include "support/temp_dir.h"
 #include "support/tmux.h"
 
 namespace {
@@ -23,13 +25,8 @@ class SmallWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    program_ = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
     ASSERT_TRUE(fs::exists(program_)) << program_;
-    dir_ = fs::temp_directory_path() / ("hollow-small-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   bool any_data_file() const {
     for (const auto& entry : fs::directory_iterator(dir_))
@@ -37,8 +34,9 @@ class SmallWindow : public ::testing::Test {
     return false;
   }
 
-  fs::path program_;
-  fs::path dir_;
+  const fs::path program_ = testing_support::built_program();
+  testing_support::TempDir temp_;  // removed however the test ends
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(SmallWindow, TheKeysThatLeaveTheProgramEndItFromTheMessage) {

@@ -7,6 +7,7 @@
 
 #include "form_fixture.h"
 #include "forms/forms.h"
+#include "screen/services.h"
 
 namespace forms_test {
 namespace {

@@ -16,12 +16,12 @@
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
 #include "support/records.h"
 #include "support/screen_expect.h"
+#include "support/stand_in.h"
 #include "support/temp_dir.h"
 
 namespace forms_test {
@@ -34,18 +34,7 @@ using testing_support::cells;
 // A stand-in lookup table: counts its calls, notes the request code it was
 // called with, and runs the test's body (which picks by setting WRK.ACTION
 // to 0, or leaves it at 4 for no pick).
-struct StandIn {
-  int calls = 0;
-  std::int16_t action_seen = -1;
-  std::function<void()> body;
-};
-
-template <StandIn& S>
-void run_stand_in() {
-  ++S.calls;
-  S.action_seen = store::WRK.ACTION;
-  if (S.body) S.body();
-}
+using testing_support::StandIn;
 
 inline StandIn pack_table;      // PACKLOOKUP
 inline StandIn schedule_table;  // SCHEDLOOKUP
@@ -74,10 +63,10 @@ class FormTest : public ::testing::Test {
 
   // Stand-ins under the lookup tables' names.
   void stand_in_tables() {
-    screen::register_procedure("PACKLOOKUP", run_stand_in<pack_table>);
-    screen::register_procedure("SCHEDLOOKUP", run_stand_in<schedule_table>);
-    screen::register_procedure("CAMPLOOK", run_stand_in<shelter_table>);
-    screen::register_procedure("DISTLOOK", run_stand_in<district_table>);
+    testing_support::register_stand_in("PACKLOOKUP", pack_table);
+    testing_support::register_stand_in("SCHEDLOOKUP", schedule_table);
+    testing_support::register_stand_in("CAMPLOOK", shelter_table);
+    testing_support::register_stand_in("DISTLOOK", district_table);
   }
 
   // Runs a procedure with the queued keys; true when it returned before the

@@ -11,6 +11,7 @@
 
 #include "form_fixture.h"
 #include "forms/forms.h"
+#include "screen/services.h"
 #include "tables/table_procedures.h"
 #include "tables/tables.h"
 
@@ -51,7 +52,7 @@ class PackAddTest : public FormTest {
   }
   void stand_in_district_tables() {
     stand_in_tables();
-    screen::register_procedure("DISTLOOKUP", run_stand_in<district_maintenance>);
+    testing_support::register_stand_in("DISTLOOKUP", district_maintenance);
   }
   // The real tables, with DISTLOOKUP counted.
   void real_tables() {

@@ -52,8 +52,8 @@ class SchedaddTest : public FormTest {
     FormTest::TearDown();
   }
   void stand_in_picks() {
-    screen::register_procedure("ACTLOOK", run_stand_in<activity_pick>);
-    screen::register_procedure("LOCLOOK", run_stand_in<location_pick>);
+    testing_support::register_stand_in("ACTLOOK", activity_pick);
+    testing_support::register_stand_in("LOCLOOK", location_pick);
   }
 };
 

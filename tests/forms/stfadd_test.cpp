@@ -49,9 +49,9 @@ class StfaddTest : public FormTest {
 
   // Stand-ins under the three lookup tables' names.
   void stand_in_lookups() {
-    screen::register_procedure("POSITLOOKUP", run_stand_in<position_table>);
-    screen::register_procedure("ACTLOOKUP", run_stand_in<activity_table>);
-    screen::register_procedure("CAMPLOOK", run_stand_in<shelter_table>);
+    testing_support::register_stand_in("POSITLOOKUP", position_table);
+    testing_support::register_stand_in("ACTLOOKUP", activity_table);
+    testing_support::register_stand_in("CAMPLOOK", shelter_table);
   }
   int lookups() const { return position_table.calls + activity_table.calls + shelter_table.calls; }
 

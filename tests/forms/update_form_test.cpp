@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "form_fixture.h"
+#include "screen/services.h"
 
 namespace forms_test {
 namespace {
@@ -64,7 +65,7 @@ constexpr FormDef kForm{
     .message_col = 10,
     .checks = kChecks,
 };
-static_assert(forms::well_formed(kForm));
+static_assert(screen::keeps_rules<forms::well_formed(kForm)>);
 
 // A form whose write field is not followed by a delete field is refused.
 constexpr FormDef kNoDeleteField{
@@ -73,7 +74,7 @@ constexpr FormDef kNoDeleteField{
     .message_col = 10,
     .checks = std::span(kChecks).first(6),
 };
-static_assert(!forms::well_formed(kNoDeleteField));
+static_assert(forms::well_formed(kNoDeleteField).rule() == "field 6 is not the delete field");
 
 void TESTPACK() { forms::run_form(kForm); }
 

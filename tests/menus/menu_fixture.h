@@ -15,6 +15,7 @@
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
 #include "support/screen_expect.h"
+#include "support/stand_in.h"
 
 namespace menu_test {
 
@@ -38,18 +39,16 @@ inline std::vector<std::string>& calls() {
   return log;
 }
 
-template <std::size_t I>
-void stand_in() {
-  calls().push_back(kCalled[I]);
-}
-
-// Stand-ins for every called name; with `real_menus`, the sub-menus are the
-// real ones and only the other names get stand-ins.
-template <std::size_t... I>
-void register_stand_ins(bool real_menus, std::index_sequence<I...>) {
-  ((real_menus && is_menu(kCalled[I]) ? void()
-                                      : screen::register_procedure(kCalled[I], stand_in<I>)),
-   ...);
+// Stand-ins for every called name, each recording its name; with
+// `real_menus`, the sub-menus are the real ones and only the other names get
+// stand-ins.
+inline void register_stand_ins(bool real_menus) {
+  static std::array<testing_support::StandIn, kCalled.size()> stand_ins;
+  for (std::size_t i = 0; i < kCalled.size(); ++i) {
+    if (real_menus && is_menu(kCalled[i])) continue;
+    stand_ins[i] = {.body = [i] { calls().push_back(kCalled[i]); }};
+    testing_support::register_stand_in(kCalled[i], stand_ins[i]);
+  }
 }
 
 // A fresh screen state with the in-memory terminal, which keeps the display
@@ -59,7 +58,7 @@ class MenuTest : public ::testing::Test {
   void SetUp() override { calls().clear(); }
 
   void use_stand_ins(bool real_menus) {
-    register_stand_ins(real_menus, std::make_index_sequence<kCalled.size()>{});
+    register_stand_ins(real_menus);
     if (real_menus) menus::register_procedures();
   }
 
@@ -74,16 +73,10 @@ class MenuTest : public ::testing::Test {
   screen::MemoryTerminal& term_ = session_.term;
 };
 
-inline bool same_cells(const screen::Display& a, const screen::Display& b, int row, int col,
-                       int rows, int cols) {
-  for (int r = row; r < row + rows; ++r)
-    for (int c = col; c < col + cols; ++c)
-      if (!(a.cells[r - 1][c - 1] == b.cells[r - 1][c - 1])) return false;
-  return true;
-}
+using testing_support::same_cells;
 
 inline bool same_screen(const screen::Display& a, const screen::Display& b) {
-  return same_cells(a, b, 1, 1, 25, 80);
+  return same_cells(a, b);
 }
 
 }  // namespace menu_test

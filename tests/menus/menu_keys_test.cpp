@@ -12,7 +12,7 @@
 #include "menus/menus.h"
 #include "screen/keys.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "support/screen_expect.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "menus/menus.h"
 #include "screen/cp437.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 #include "support/screen_expect.h"
 
 namespace {

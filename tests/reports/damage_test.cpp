@@ -8,6 +8,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_fixture.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 #include "tables/browse.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr ReportDef kByName{
     .page_footer = {.rows = 1, .items = kFooter},
     .state = &by_name_state,
 };
-static_assert(reports::well_formed(kByName));
+static_assert(screen::keeps_rules<reports::well_formed(kByName)>);
 
 class ReportDamageTest : public ReportTest {
  protected:

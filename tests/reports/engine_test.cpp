@@ -11,6 +11,7 @@
 #include "reports/report_engine.h"
 #include "reports/report_fixture.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ constexpr ReportDef kGrouped{
     .page_footer = {.rows = 1, .items = kPageFooter},
     .state = &grouped_state,
 };
-static_assert(reports::well_formed(kGrouped));
+static_assert(screen::keeps_rules<reports::well_formed(kGrouped)>);
 
 class ReportEngine : public ReportTest {
  protected:

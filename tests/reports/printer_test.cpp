@@ -16,6 +16,7 @@
 #include "reports/printer.h"
 #include "reports/report_fixture.h"
 #include "screen/keys.h"
+#include "screen/services.h"
 
 namespace {
 

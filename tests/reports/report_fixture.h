@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,20 +18,18 @@
 #include "screen/backend.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/services.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
+#include "support/files.h"
 #include "support/records.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
 namespace reports_test {
 
-struct ProgramEnded : std::runtime_error {
-  explicit ProgramEnded(int s) : std::runtime_error("program ended"), status(s) {}
-  int status;
-};
+using testing_support::ProgramEnded;
 
 // The in-memory terminal with three additions: key_waiting() can answer
 // "no" for its first `quiet_checks` calls (so that a queued key reaches a
@@ -62,11 +57,6 @@ class ProbeTerminal : public screen::MemoryTerminal {
   int checks = 0;
 };
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // 15 January 1991, 1:05 PM: the clock of every test unless it sets another.
 inline std::int64_t fixed_today() { return store::date_number(1991, 1, 15); }
 inline std::int64_t fixed_time() { return store::time_number(13, 5); }
@@ -76,13 +66,14 @@ using testing_support::add_pack;
 using testing_support::add_schedule;
 using testing_support::add_shelter;
 using testing_support::add_staff;
+using testing_support::read_file;
 
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     screen::reset();
     screen::install(&term);
-    screen::set_end_handler(+[](int status) { throw ProgramEnded(status); });
+    screen::set_end_handler(&testing_support::end_by_throwing);
     screen::clear_procedures();
     reports::register_procedures();
     store::set_durable(false);

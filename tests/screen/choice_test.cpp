@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/var.h"
+#include "screen/window.h"
 #include "store/fields.h"
 #include "support/screen_expect.h"
 

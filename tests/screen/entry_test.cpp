@@ -10,7 +10,11 @@
 #include "screen/cp437.h"
 
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/picture.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/var.h"
+#include "screen/window.h"
 #include "store/fields.h"
 #include "support/screen_expect.h"
 

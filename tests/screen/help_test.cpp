@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,8 +15,11 @@
 
 #include "screen/help_search.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "support/screen_expect.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -34,9 +36,6 @@ namespace fs = std::filesystem;
 class HelpTest : public ScreenTest {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "hollow-help-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     old_cwd_ = fs::current_path();
     fs::create_directories(dir_ / "work");
     fs::current_path(dir_ / "work");
@@ -47,14 +46,14 @@ class HelpTest : public ScreenTest {
   void TearDown() override {
     fs::current_path(old_cwd_);
     if (old_path_) ::setenv("PATH", old_path_->c_str(), 1);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void write(const fs::path& file, const std::string& text) {
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-  fs::path dir_, old_cwd_;
+  testing_support::TempDir temp_;  // removed after TearDown puts the directory back
+  const fs::path& dir_ = temp_.path();
+  fs::path old_cwd_;
   std::optional<std::string> old_path_;
 };
 
@@ -83,7 +82,7 @@ const std::string kTopics =
     "@UTF\n"
     "Größe ╔═╗ ½\n";
 
-bool same_cells(const Display& a, const Display& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+using testing_support::same_cells;
 
 TEST_F(HelpTest, NoHelpFileShowsTheBoxAndReturnsToTheMenu) {
   Window w(kMenu);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "support/screen_expect.h"
 
 namespace {

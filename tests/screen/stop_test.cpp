@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "screen/keys.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/window.h"
 #include "support/screen_expect.h"
 
 namespace {
@@ -22,7 +23,7 @@ using testing_support::ScreenTest;
 using testing_support::text_at;
 namespace k = screen::key;
 
-bool same_cells(const Display& a, const Display& b) { return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0; }
+using testing_support::same_cells;
 
 void status_line() {
   set_colour(7, 0);

@@ -17,6 +17,7 @@
 
 #include "screen/keys.h"
 #include "screen/terminal_output.h"
+#include "screen/services.h"
 #include "support/pty.h"
 
 namespace screen {

@@ -7,14 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "screen/cp437.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/tmux.h"
 
@@ -211,12 +210,9 @@ TEST_P(TmuxTest, ProgramOnTheRealTerminal) {
   EXPECT_EQ(tmux.cmd("display -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}'").out,
             "0 1 0 0\n")
       << "alternate screen, cursor shown, keypad mode, cursor key mode";
-  std::ifstream b(before), a(after);
-  std::stringstream bs, as;
-  bs << b.rdbuf();
-  as << a.rdbuf();
-  EXPECT_FALSE(bs.str().empty());
-  EXPECT_EQ(bs.str(), as.str()) << "terminal modes restored";
+  const std::string modes_before = testing_support::read_file(before);
+  EXPECT_FALSE(modes_before.empty());
+  EXPECT_EQ(modes_before, testing_support::read_file(after)) << "terminal modes restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, TmuxTest,

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/picture.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
+#include "screen/var.h"
+#include "screen/window.h"
 #include "store/fields.h"
 #include "support/screen_expect.h"
 

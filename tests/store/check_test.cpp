@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +13,8 @@
 #include "store/check.h"
 #include "store/checksum.h"
 #include "store/format.h"
+#include "store/records.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 using namespace store;
@@ -21,25 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing_support::read_file;
+using testing_support::write_file;
 
 std::map<std::string, std::string> folder_bytes(const fs::path& dir) {
   std::map<std::string, std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = slurp(e.path());
+  for (auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = read_file(e.path());
   return out;
 }
 
 void restore(const fs::path& dir, const std::map<std::string, std::string>& files) {
   for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
-  for (auto& [name, bytes] : files) spill(dir / name, bytes);
+  for (auto& [name, bytes] : files) write_file(dir / name, bytes);
 }
 
 std::vector<std::string> check_lines(CheckTotals* totals_out = nullptr) {
@@ -57,23 +51,30 @@ std::vector<std::string> check_lines(CheckTotals* totals_out = nullptr) {
 // A key file's header made to say `generation` and `entries`, checksum
 // good again.
 void forge_key_header(const fs::path& key, std::uint64_t generation, std::uint32_t entries) {
-  std::string s = slurp(key);
+  std::string s = read_file(key);
   auto* p = reinterpret_cast<std::uint8_t*>(s.data());
-  format::put64(p + 28, generation);
-  format::put32(p + 52, entries);
-  format::put32(p, crc32c(p + 4, format::kPageSize - 4));
-  spill(key, s);
+  format::put64(p + format::key_header::kGeneration, generation);
+  format::put32(p + format::key_header::kEntryCount, entries);
+  format::put32(p + format::key_header::kChecksum,
+                crc32c(p + format::kChecksumSize, format::kPageSize - format::kChecksumSize));
+  write_file(key, s);
 }
 
 std::uint64_t key_generation(const fs::path& key) {
-  std::string s = slurp(key);
-  return format::get64(reinterpret_cast<const std::uint8_t*>(s.data()) + 28);
+  std::string s = read_file(key);
+  return format::get64(reinterpret_cast<const std::uint8_t*>(s.data()) +
+                       format::key_header::kGeneration);
 }
 
+// CAMPER's slots: the record and the slot's own bytes, from the data start.
+constexpr std::size_t kCamperSlot = sizeof(CamperRecord) + format::kSlotOverhead;
+constexpr std::size_t camper_slot(int n) { return format::kDataStart + kCamperSlot * (n - 1); }
+static_assert(kCamperSlot == 293);
+
 void flip(const fs::path& p, std::size_t at) {
-  std::string s = slurp(p);
+  std::string s = read_file(p);
   s[at] ^= 0x40;
-  spill(p, s);
+  write_file(p, s);
 }
 
 class FileCheckTest : public ::testing::Test {
@@ -107,7 +108,7 @@ class FileCheckTest : public ::testing::Test {
     const std::uint32_t live = CAMPER.records();
     CAMPER.close();
     const std::uint64_t generation = key_generation(dir_.file("CAMPER.REGNUM.KEY"));
-    spill(dir_.file("CAMPER.ALPHA.KEY"), old_key);
+    write_file(dir_.file("CAMPER.ALPHA.KEY"), old_key);
     forge_key_header(dir_.file("CAMPER.ALPHA.KEY"), generation, live);
   }
 
@@ -126,8 +127,7 @@ TEST_F(FileCheckTest, SoundFilesPassAndAreCounted) {
 }
 
 TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
-  // CAMPER's slots are 293 bytes, 13 to a page from offset 4096.
-  const std::size_t slot8 = 4096 + 293 * 7;
+  const std::size_t slot8 = camper_slot(8);
   struct Case {
     const char* what;
     std::function<void()> damage;
@@ -140,9 +140,9 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        {"CAMPER.DAT: record 8: is damaged (checksum does not match)"}},
       {"slot zeroed",
        [&] {
-         std::string s = slurp(dir_.file("CAMPER.DAT"));
-         std::fill(s.begin() + slot8, s.begin() + slot8 + 293, '\0');
-         spill(dir_.file("CAMPER.DAT"), s);
+         std::string s = read_file(dir_.file("CAMPER.DAT"));
+         std::fill(s.begin() + slot8, s.begin() + slot8 + kCamperSlot, '\0');
+         write_file(dir_.file("CAMPER.DAT"), s);
        },
        {"CAMPER.DAT: record 8: was never written (records lost)"}},
       {"data file cut short",
@@ -152,21 +152,21 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: is shorter than the " + std::to_string(model_.rbegin()->first) +
         " record slots its header counts (records lost)"}},
-      {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 44); },
+      {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), format::data_header::kLiveCount); },
        {"CAMPER.DAT: copy 1 of its header is damaged; the next start counts the records again "
         "from the other"}},
       {"both header copies damaged",
        [&] {
-         flip(dir_.file("CAMPER.DAT"), 44);
-         flip(dir_.file("CAMPER.DAT"), 512 + 44);
+         flip(dir_.file("CAMPER.DAT"), format::data_header::kLiveCount);
+         flip(dir_.file("CAMPER.DAT"), format::kHeaderCopySize + format::data_header::kLiveCount);
        },
        {"CAMPER.DAT: both copies of its header are damaged (INVALID DATA FILE)"}},
-      {"data file empty", [&] { spill(dir_.file("CAMPER.DAT"), ""); },
+      {"data file empty", [&] { write_file(dir_.file("CAMPER.DAT"), ""); },
        {"CAMPER.DAT: holds nothing (a create that never finished); the next start creates it "
         "empty"}},
       {"data file missing", [&] { fs::remove(dir_.file("DIST.DAT")); },
        {"DIST.DAT: is missing; the next start creates it empty"}},
-      {"key page byte flipped", [&] { flip(dir_.file("CAMPER.ALPHA.KEY"), 4096 * 2 + 500); },
+      {"key page byte flipped", [&] { flip(dir_.file("CAMPER.ALPHA.KEY"), format::kPageSize * 2 + 500); },
        {"CAMPER.ALPHA.KEY: page 2: damaged (checksum does not match)"}},
       {"key header byte flipped", [&] { flip(dir_.file("CAMPER.SITE.KEY"), 30); },
        {"CAMPER.SITE.KEY: has a damaged header (INVALID KEY FILE)"}},
@@ -177,7 +177,7 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        {"CAMPER.COLOR.KEY: was marked out of date when damage was met in it; the next start "
         "rebuilds it"}},
       {"key of another data file",
-       [&] { spill(dir_.file("DIST.ALPHA.KEY"), pristine_.at("CAMPSIT.ALPHA.KEY")); },
+       [&] { write_file(dir_.file("DIST.ALPHA.KEY"), pristine_.at("CAMPSIT.ALPHA.KEY")); },
        {"DIST.ALPHA.KEY: was written for another key declaration (INVALID KEY FILE)"}},
   };
   for (const Case& c : cases) {
@@ -316,7 +316,7 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
     for (auto& r : records) got.emplace_back(r.begin(), r.end());
     EXPECT_EQ(got, expected);
   }
-  flip(dir_.file("CAMPER.DAT"), 4096 + 293 * 7 + 40);
+  flip(dir_.file("CAMPER.DAT"), camper_slot(8) + 40);
   FolderReader reader;
   const File* refused = nullptr;
   ASSERT_EQ(reader.lock_all(refused), 0);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 #include "store/checksum.h"
 #include "store/env.h"
 #include "store/format.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 using namespace store;
@@ -23,15 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testing_support::read_file;
+using testing_support::write_file;
 
 // Makes CAMPER with enough records for keys of several pages, closes it.
 store_model::Records make_camper(int records) {
@@ -84,7 +77,8 @@ struct Damage {
 
 void flip(std::string& s, std::size_t at) { s[at % s.size()] ^= 0x40; }
 
-// A header copy rewritten with another record length, checksum made good.
+// A header copy rewritten with another record length, checksum made good
+// (the offsets pinned as numbers, as in the damages below).
 void forge_length(std::string& s) {
   for (int copy = 0; copy < 2; ++copy) {
     auto* p = reinterpret_cast<std::uint8_t*>(s.data()) + copy * format::kHeaderCopySize;
@@ -93,6 +87,10 @@ void forge_length(std::string& s) {
   }
 }
 
+// The offsets in these damages are numbers on purpose, not format.h's
+// names: they pin the format as it lies on disk (header copies of 512 bytes,
+// CAMPER's 293-byte slots from offset 4096, key pages of 4096 bytes), so a
+// change that moves any of them fails here instead of moving with it.
 TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
   const std::string key = "CAMPER.ALPHA.KEY";
   const Damage cases[] = {
@@ -128,13 +126,13 @@ TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
   store_model::Records model = make_camper(400);
   std::map<std::string, std::string> pristine;
   for (auto& e : fs::directory_iterator(dir.path()))
-    pristine[e.path().filename().string()] = slurp(e.path());
+    pristine[e.path().filename().string()] = read_file(e.path());
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
-    for (auto& [name, bytes] : pristine) spill(dir.file(name), bytes);
+    for (auto& [name, bytes] : pristine) write_file(dir.file(name), bytes);
     std::string bytes = pristine[d.file];
     d.change(bytes);
-    spill(dir.file(d.file), bytes);
+    write_file(dir.file(d.file), bytes);
     int code = open_and_read_all();
     EXPECT_TRUE(d.codes.count(code)) << "code " << code;
     close_all();
@@ -150,10 +148,10 @@ TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
 TEST(DamagedFiles, KeyFileOfAnotherDataFileMustBeRebuilt) {
   testing_support::TempDir dir;
   make_camper(10);
-  std::string old_key = slurp(dir.file("CAMPER.REGNUM.KEY"));
+  std::string old_key = read_file(dir.file("CAMPER.REGNUM.KEY"));
   fs::remove(dir.file("CAMPER.DAT"));
   make_camper(10);
-  spill(dir.file("CAMPER.REGNUM.KEY"), old_key);
+  write_file(dir.file("CAMPER.REGNUM.KEY"), old_key);
   CAMPER.open();
   EXPECT_EQ(error_code(), err::kKeyFileMustBeRebuilt);
 }

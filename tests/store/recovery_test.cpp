@@ -13,6 +13,7 @@
 #include "store/env.h"
 #include "store/file_impl.h"
 #include "store/format.h"
+#include "store/records.h"
 
 using namespace store;
 using namespace store_model;
@@ -21,7 +22,7 @@ namespace {
 
 constexpr const char* kData = "mem/CAMPER.DAT";
 constexpr const char* kLog = "mem/CAMPER.LOG";
-constexpr std::size_t kRecord = 16 + 281;  // a log record of CAMPER
+constexpr std::size_t kRecord = format::kLogRecordHeader + sizeof(CamperRecord);  // of CAMPER
 
 class RecoveryTest : public ::testing::Test {
  protected:
@@ -152,16 +153,16 @@ TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
     std::function<bool(std::uint64_t)> sound;  // the values a sound log may hold
   };
   const Field fields[] = {
-      {"record length in the header", 28, 4, {0, 280, 282, 0xFFFFFFFF},
+      {"record length in the header", format::log_header::kRecordLength, 4, {0, 280, 282, 0xFFFFFFFF},
        [](std::uint64_t v) { return v == 281; }},
-      {"sequence number", second + 4, 4, {0, 1, 3, 0x7FFFFFFF, 0xFFFFFFFF},
+      {"sequence number", second + format::log_record::kSequence, 4, {0, 1, 3, 0x7FFFFFFF, 0xFFFFFFFF},
        [](std::uint64_t v) { return v == 2; }},
       // 40 slots in the file: a record may write any of them, or the 41st.
-      {"slot", second + 8, 4, {0, 42, 1000, 0x7FFFFFFF, 0xFFFFFFFF},
+      {"slot", second + format::log_record::kSlot, 4, {0, 42, 1000, 0x7FFFFFFF, 0xFFFFFFFF},
        [](std::uint64_t v) { return v >= 1 && v <= 41; }},
-      {"operation", second + 12, 1, {0, format::kLogFree, 3, 0x7F, 0xFF},
+      {"operation", second + format::log_record::kOperation, 1, {0, format::kLogFree, 3, 0x7F, 0xFF},
        [](std::uint64_t v) { return v == format::kLogWrite; }},
-      {"zero bytes", second + 13, 3, {1, 0x100, 0xFFFFFF}, [](std::uint64_t v) { return v == 0; }},
+      {"zero bytes", second + format::log_record::kZero, 3, {1, 0x100, 0xFFFFFF}, [](std::uint64_t v) { return v == 0; }},
   };
   std::mt19937_64 rng(5);
   for (const Field& f : fields) {
@@ -191,9 +192,9 @@ TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
   }
   // A freed slot's record with an image: cannot be a record of the log.
   {
-    std::vector<std::uint8_t> freed = forge(log, second + 12, 1, format::kLogFree);
+    std::vector<std::uint8_t> freed = forge(log, second + format::log_record::kOperation, 1, format::kLogFree);
     env_.set_contents(kData, data);
-    env_.set_contents(kLog, forge(freed, second + 16, 1, 'x'));
+    env_.set_contents(kLog, forge(freed, second + format::log_record::kImage, 1, 'x'));
     CAMPER.open();
     EXPECT_EQ(error_code(), err::kInvalidDataFile);
     close_all();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "store/records.h"
 
 namespace testing_support {
@@ -93,6 +95,12 @@ void add_activity(std::string_view name, std::string_view flag, std::string_view
 
 void add_district(std::string_view name) {
   add_record(store::DIST, [&] { store::DIS.DISTRICT = name; });
+}
+
+std::string key_text(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "K%02d", i);
+  return text;
 }
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "store/store.h"
@@ -75,5 +76,8 @@ void add_activity(std::string_view name, std::string_view flag = "",
 
 // A district (DIST).
 void add_district(std::string_view name);
+
+// The key text of the i-th of a run of numbered records: "K01", "K02" ...
+std::string key_text(int i);
 
 }  // namespace testing_support

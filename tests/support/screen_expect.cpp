@@ -6,13 +6,12 @@
 
 #include "screen/cp437.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 
 namespace testing_support {
 
 namespace {
-
-[[noreturn]] void throw_ended(int status) { throw ProgramEnded{status}; }
 
 std::string hex(int attr) {
   char buf[8];
@@ -59,12 +58,27 @@ std::string attr_row(const screen::Display& d, int r, const std::map<int, char>&
 
 }  // namespace
 
+void end_by_throwing(int status) { throw ProgramEnded{status}; }
+
+bool same_cells(const screen::Display& a, const screen::Display& b, int row, int col, int rows,
+                int cols) {
+  for (int r = row; r < row + rows; ++r)
+    for (int c = col; c < col + cols; ++c)
+      if (!(a.cells[r - 1][c - 1] == b.cells[r - 1][c - 1])) return false;
+  return true;
+}
+
+std::string trimmed(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
+
 ScreenSession::ScreenSession() {
   screen::install(nullptr);
   screen::reset();
   screen::clear_procedures();
   screen::install(&term);
-  screen::set_end_handler(&throw_ended);
+  screen::set_end_handler(&end_by_throwing);
 }
 
 ScreenSession::~ScreenSession() {

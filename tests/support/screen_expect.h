@@ -41,13 +41,16 @@
 
 #include "screen/backend.h"
 #include "screen/memory_terminal.h"
+#include "screen/screen_def.h"
 
 namespace testing_support {
 
-// What end_program() throws while a ScreenSession is alive.
+// What end_program() throws while a ScreenSession is alive, or wherever a
+// fixture installs end_by_throwing as the end handler.
 struct ProgramEnded {
   int status;
 };
+[[noreturn]] void end_by_throwing(int status);
 
 class ScreenSession {
  public:
@@ -83,6 +86,14 @@ const screen::Display& current();
                                      const std::vector<std::string>& text_rows,
                                      const std::vector<std::string>& attr_rows, const Legend& legend);
 ::testing::AssertionResult attr_run(const screen::Display& d, int row, int col, int len, int attr);
+
+// Whether two displays hold the same cells (characters and attributes) in a
+// rectangle; by default the whole display.
+bool same_cells(const screen::Display& a, const screen::Display& b, int row = 1, int col = 1,
+                int rows = screen::kRows, int cols = screen::kCols);
+
+// The text without its leading blanks.
+std::string trimmed(std::string text);
 
 // Row r as UTF-8 text, and the whole screen ready to paste.
 std::string row_utf8(const screen::Display& d, int r);

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "screen/services.h"
 #include "table_fixture.h"
 
 namespace tables_test {
@@ -108,70 +110,81 @@ TEST_F(AppsTest, EscLeavesAndTheMenuScreenComesBack) {
   EXPECT_EQ(WRK.ACTION, 0);
 }
 
+// Paging at the edges of the file: one case a number of campers and a key
+// script, with what chosen waits show (the page as its first and last camper
+// numbers, and the bar row; 0 where a case does not look).
+struct Shown {
+  std::size_t wait;
+  int first = 0, last = 0;
+  int bar = 0;
+};
+
+struct PagingCase {
+  const char* name;
+  int campers;
+  std::vector<int> keys;
+  std::vector<Shown> shown;
+};
+
 // Fewer records than a page: blank rows below them; the bar never rests on
 // a blank row, PgDn goes to the last record, Down past it changes nothing.
-TEST_F(AppsTest, FewerRecordsThanAPage) {
-  add_numbered_campers(3);
-  term.keys({key::kPgDn, key::kDown, key::kUp});
+// More than a page: Down on the bottom row and Up on the top one scroll a
+// line. PgDn with fewer than a page left shows the last page, overlapping;
+// the bar keeps its row number both ways.
+const PagingCase kPagingCases[] = {
+    {"FewerRecordsThanAPage", 3, {key::kPgDn, key::kDown, key::kUp},
+     {{.wait = 0, .first = 1, .last = 3, .bar = 1},
+      {.wait = 1, .first = 1, .last = 3, .bar = 3},  // PgDn at the end: bar to the last row used
+      {.wait = 2, .first = 1, .last = 3, .bar = 1},  // Down passed the blank rows; back on row 1
+      {.wait = 3, .first = 1, .last = 3, .bar = 1}}},  // Up on row 1 does nothing
+    {"ExactlyOnePage", 17, {key::kPgDn, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp},
+     {{.wait = 0, .first = 1, .last = 17},
+      {.wait = 1, .first = 1, .last = 17, .bar = 17},
+      {.wait = 2, .first = 1, .last = 17, .bar = 1},
+      {.wait = 3, .first = 1, .last = 17, .bar = 17},
+      {.wait = 4, .first = 1, .last = 17, .bar = 1}}},
+    {"OneRecordMoreThanAPageScrollsOneLine", 18,
+     {key::kEnd, key::kDown, key::kDown, key::kHome, key::kUp, key::kUp},
+     {{.wait = 1, .bar = 17},
+      {.wait = 2, .first = 2, .last = 18, .bar = 17},  // Down on the bottom row
+      {.wait = 3, .first = 2, .last = 18},             // at the end: nothing more
+      {.wait = 5, .first = 1, .last = 17, .bar = 1},   // Up on the top row scrolls back
+      {.wait = 6, .first = 1, .last = 17}}},           // and no further
+    {"PagingNearTheEndOverlaps", 40,
+     {key::kDown, key::kDown, key::kDown, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp,
+      key::kPgUp, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp},
+     {{.wait = 4, .first = 18, .last = 34, .bar = 4},
+      {.wait = 5, .first = 24, .last = 40, .bar = 4},
+      {.wait = 6, .first = 24, .last = 40, .bar = 17},  // PgDn at the end: bar to the last row
+      {.wait = 7, .first = 7, .last = 23},
+      {.wait = 8, .first = 1, .last = 17, .bar = 17},   // the first page, not one before it
+      {.wait = 9, .first = 1, .last = 17, .bar = 1},    // PgUp on the first page: bar to row 1
+      {.wait = 10, .first = 24, .last = 40, .bar = 17},
+      {.wait = 11, .first = 1, .last = 17, .bar = 1}}},
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
+class AppsPagingTest : public AppsTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(AppsPagingTest, ShowsThePageAndTheBar) {
+  const PagingCase& c = GetParam();
+  add_numbered_campers(c.campers);
+  for (int k : c.keys) term.key(k);
   EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.waits().size(), 4u);
-  for (std::size_t s = 0; s < 4; ++s) EXPECT_EQ(rows(s), page(1, 3)) << "wait " << s;
-  EXPECT_EQ(bar(0), 1);
-  EXPECT_EQ(bar(1), 3);  // PgDn at the end: bar to the last row used
-  EXPECT_EQ(bar(2), 1);  // Down passed the blank rows; the bar comes back on row 1
-  EXPECT_EQ(bar(3), 1);  // Up on row 1 does nothing
+  ASSERT_EQ(term.waits().size(), c.keys.size() + 1);
+  for (const Shown& s : c.shown) {
+    if (s.first != 0) {
+      EXPECT_EQ(rows(s.wait), page(s.first, s.last)) << "wait " << s.wait;
+    }
+    if (s.bar != 0) {
+      EXPECT_EQ(bar(s.wait), s.bar) << "wait " << s.wait;
+    }
+  }
 }
 
-TEST_F(AppsTest, ExactlyOnePage) {
-  add_numbered_campers(17);
-  term.keys({key::kPgDn, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
-  EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.waits().size(), 5u);
-  for (std::size_t s = 0; s < 5; ++s) EXPECT_EQ(rows(s), page(1, 17)) << "wait " << s;
-  EXPECT_EQ(bar(1), 17);
-  EXPECT_EQ(bar(2), 1);
-  EXPECT_EQ(bar(3), 17);
-  EXPECT_EQ(bar(4), 1);
-}
-
-TEST_F(AppsTest, OneRecordMoreThanAPageScrollsOneLine) {
-  add_numbered_campers(18);
-  term.keys({key::kEnd, key::kDown, key::kDown, key::kHome, key::kUp, key::kUp});
-  EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.waits().size(), 7u);
-  EXPECT_EQ(bar(1), 17);
-  EXPECT_EQ(rows(2), page(2, 18));  // Down on the bottom row
-  EXPECT_EQ(bar(2), 17);
-  EXPECT_EQ(rows(3), page(2, 18));  // at the end: nothing more
-  EXPECT_EQ(rows(5), page(1, 17));  // Up on the top row scrolls back
-  EXPECT_EQ(bar(5), 1);
-  EXPECT_EQ(rows(6), page(1, 17));  // and no further
-}
-
-// PgDn with fewer than a page left shows the last page, overlapping; the bar
-// keeps its row number both ways.
-TEST_F(AppsTest, PagingNearTheEndOverlaps) {
-  add_numbered_campers(40);
-  term.keys({key::kDown, key::kDown, key::kDown, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp,
-             key::kPgUp, key::kPgUp, key::kCtrlPgDn, key::kCtrlPgUp});
-  EXPECT_FALSE(run("APPS"));
-  ASSERT_EQ(term.waits().size(), 12u);
-  EXPECT_EQ(rows(4), page(18, 34));
-  EXPECT_EQ(bar(4), 4);
-  EXPECT_EQ(rows(5), page(24, 40));
-  EXPECT_EQ(bar(5), 4);
-  EXPECT_EQ(rows(6), page(24, 40));  // PgDn at the end: bar to the last row
-  EXPECT_EQ(bar(6), 17);
-  EXPECT_EQ(rows(7), page(7, 23));
-  EXPECT_EQ(rows(8), page(1, 17));  // the first page, not one before it
-  EXPECT_EQ(bar(8), 17);
-  EXPECT_EQ(rows(9), page(1, 17));  // PgUp on the first page: bar to row 1
-  EXPECT_EQ(bar(9), 1);
-  EXPECT_EQ(rows(10), page(24, 40));
-  EXPECT_EQ(bar(10), 17);
-  EXPECT_EQ(rows(11), page(1, 17));
-  EXPECT_EQ(bar(11), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Edges, AppsPagingTest, ::testing::ValuesIn(kPagingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppsTest, OtherKeysChangeNothing) {
   add_numbered_campers(20);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "screen/services.h"
 #include "table_fixture.h"
 
 namespace tables_test {

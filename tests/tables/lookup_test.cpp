@@ -12,12 +12,8 @@ namespace {
 
 namespace key = screen::key;
 using store::WRK;
-
-std::string key_text(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "K%02d", i);
-  return text;
-}
+using testing_support::key_text;
+using testing_support::trimmed;
 
 // Each lookup table: where its list lies on the display, its page size, and
 // how to fill its file with n records whose rows begin "K01", "K02" ... (or
@@ -45,12 +41,6 @@ const Lookup kLookups[] = {
     {"PACKLOOK", {.top = 6, .left = 55, .rows = 17, .width = 19},
      [](int n) { for (int i = 1; i <= n; ++i) add_pack(i); }, true},
 };
-
-// The list row's text without its leading and trailing blanks.
-std::string trimmed(std::string s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? "" : s.substr(first);
-}
 
 bool starts_with(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "screen/services.h"
 #include "table_fixture.h"
 
 namespace tables_test {
@@ -14,12 +15,8 @@ namespace {
 
 namespace key = screen::key;
 using store::WRK;
-
-std::string key_text(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "K%02d", i);
-  return text;
-}
+using testing_support::key_text;
+using testing_support::trimmed;
 
 // Each table: its list on the display, its form, its file, and how to fill
 // the file with records whose names are "K01", "K02" ...
@@ -46,12 +43,6 @@ const Maintenance kTables[] = {
      [](int n) { for (int i = 1; i <= n; ++i) add_activity(key_text(i).c_str()); },
      [] { return store::GEN.NAMERTITLE.trimmed(); }},
 };
-
-// The list row's text without its leading blanks.
-std::string trimmed(std::string s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? "" : s.substr(first);
-}
 
 class MaintenanceListsTest : public TableTest {
  protected:

@@ -34,12 +34,12 @@ constexpr tables::Column kColumns[] = {
 constexpr tables::TableDef kSmall{
     .file = &store::DIST, .key = &store::DIS_ALPHA, .PAGESIZE = kPage, .list_row = 2,
     .list_col = 2, .bar_width = 12, .window = &kWindow, .columns = kColumns, .form = "TESTFORM"};
-static_assert(tables::well_formed(kSmall));
+static_assert(screen::keeps_rules<tables::well_formed(kSmall)>);
 // The same without a form: Ins, Del and Enter read and change nothing.
 constexpr tables::TableDef kSmallFormless{
     .file = &store::DIST, .key = &store::DIS_ALPHA, .PAGESIZE = kPage, .list_row = 2,
     .list_col = 2, .bar_width = 12, .window = &kWindow, .columns = kColumns};
-static_assert(tables::well_formed(kSmallFormless));
+static_assert(screen::keeps_rules<tables::well_formed(kSmallFormless)>);
 
 // What the list should show: the names in key order, the index of the
 // record on the top row, and the bar's row.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/services.h"
 #include "table_fixture.h"
 
 namespace tables_test {

@@ -16,12 +16,12 @@
 #include "screen/cp437.h"
 #include "screen/memory_terminal.h"
 #include "screen/procedures.h"
-#include "screen/screen.h"
 #include "store/records.h"
 #include "store/shared.h"
 #include "store/store.h"
 #include "support/records.h"
 #include "support/screen_expect.h"
+#include "support/stand_in.h"
 #include "support/temp_dir.h"
 #include "tables/browse.h"
 #include "tables/tables.h"
@@ -76,23 +76,12 @@ inline void expect_screen(const screen::Display& d, int top, int left,
   EXPECT_TRUE(testing_support::region_is(d, top, left, text, attrs, kLegend));
 }
 
-// The stand-in for an update form: the test's lambda runs when the table
-// calls the form's name.
-inline std::function<void()>& form_body() {
-  static std::function<void()> body;
-  return body;
-}
-inline void form_trampoline() {
-  if (form_body()) form_body()();
-}
-
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tables::register_procedures();
     store::set_durable(false);
     store::WRK.ACTION = 0;
-    form_body() = nullptr;
     store::forget_damage_told();  // each test a session of its own
     create_files();
   }
@@ -121,12 +110,11 @@ class TableTest : public ::testing::Test {
     term.clear_waits();
     term.reset_beeps();
   }
-  void TearDown() override { form_body() = nullptr; }
-
-  // Registers a stand-in form under `name`.
+  // Registers a stand-in form under `name`: the test's lambda runs when
+  // the table calls the form's name.
   void form(const char* name, std::function<void()> body) {
-    form_body() = std::move(body);
-    screen::register_procedure(name, form_trampoline);
+    form_ = {.body = std::move(body)};
+    testing_support::register_stand_in(name, form_);
   }
 
   // Runs a procedure with the queued keys; true when it returned before the
@@ -137,6 +125,7 @@ class TableTest : public ::testing::Test {
   // when the keys ran out.
   const screen::Display& last_wait() const { return term.waits().back(); }
 
+  testing_support::StandIn form_;
   testing_support::TempDir dir;
   // A fresh screen state, the terminal installed, end_program() throwing
   // testing_support::ProgramEnded; procedures cleared at both ends.

@@ -8,8 +8,10 @@
 
 #include "screen/backend.h"
 #include "screen/keys.h"
-#include "screen/screen.h"
+#include "screen/screen_def.h"
+#include "screen/services.h"
 #include "screen/terminal.h"
+#include "screen/window.h"
 
 namespace {
 
