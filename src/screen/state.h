@@ -26,6 +26,7 @@ struct FieldState {
   // List fields: the bar row (1..rows), and the attributes the bar covers.
   int bar = 1;
   bool bar_drawn = false;
+  bool wait_when_blank = false;  // see Window::set_wait_when_blank()
   std::vector<std::uint8_t> under;
 };
 
