@@ -368,6 +368,12 @@ void refresh();
 // restored) in reverse order, then exits with `status`.
 [[noreturn]] void end_program(int status);
 void at_end_program(void (*cleanup)());
+// For a clean-up that finds the end went wrong (a file it could not
+// close): the program then exits with `status` where it was to exit with
+// 0. A clean-up may also end the program again (the stop message's Esc):
+// the clean-ups not run yet then run, and the program exits with that
+// call's status.
+void raise_end_status(int status);
 // Replaces the exit of end_program (the clean-ups are then not run); the
 // handler must not return. Tests install one that throws.
 void set_end_handler(void (*handler)(int status));

@@ -21,6 +21,7 @@ std::vector<void (*)()>& cleanups() {
 }
 
 void (*end_handler)(int) = nullptr;
+int end_status = 0;  // what end_program exits with; a clean-up may raise it
 
 // Cursor and Ins mode as the current field wants them shown.
 void place_cursor() {
@@ -231,18 +232,23 @@ void at_end_program(void (*cleanup)()) {
 
 void set_end_handler(void (*handler)(int status)) { end_handler = handler; }
 
+void raise_end_status(int status) {
+  if (end_status == 0) end_status = status;
+}
+
 void end_program(int status) {
   if (end_handler != nullptr) {
     end_handler(status);
     std::abort();  // a handler must not return
   }
+  end_status = status;
   auto& list = cleanups();
   while (!list.empty()) {
     void (*f)() = list.back();
     list.pop_back();
     f();
   }
-  std::exit(status);
+  std::exit(end_status);
 }
 
 }  // namespace screen
