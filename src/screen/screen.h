@@ -360,6 +360,11 @@ void beep();
 // becomes the last key code).
 bool key_waiting();
 int read_key();
+// Gives back a key that read_key() took: the next reads take the keys
+// given back first, in the order they were given. For a wait that looks
+// for one key (Ctrl+Esc while a print command is slow) and leaves the
+// others for whatever reads keys next.
+void put_back_key(int key);
 
 // Sends what changed on the display to the terminal.
 void refresh();

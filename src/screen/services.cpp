@@ -95,6 +95,11 @@ void refresh() {
 int wait_key() {
   for (;;) {
     refresh();
+    if (!state().given_back.empty()) {
+      const int k = state().given_back.front();
+      state().given_back.pop_front();
+      return k;
+    }
     Backend* b = state().backend;
     if (b == nullptr) return key::kEsc;
     int k = b->read_key();
@@ -128,9 +133,12 @@ void beep() {
 
 bool key_waiting() {
   refresh();
+  if (!state().given_back.empty()) return true;
   Backend* b = state().backend;
   return b != nullptr && b->key_waiting();
 }
+
+void put_back_key(int key) { state().given_back.push_back(key); }
 
 int read_key() {
   int k = wait_key();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,7 @@ struct State {
   int colour = -1;  // set_colour attribute; -1: each screen's own
   std::string help_file;
   bool insert_mode = false;  // program-wide Ins mode; overtype at start
+  std::deque<int> given_back;  // keys put_back_key() gave back, read first
 };
 
 State& state();
