@@ -42,10 +42,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   screen::install(terminal.get());
-  // Run in reverse order at the end: the files are closed first, then the
-  // terminal is restored.
+  // Run in reverse order at the end: the files are closed first (a file
+  // that fails to close is told in the stop message), then the terminal is
+  // restored, then such a file is named on standard error too.
+  screen::at_end_program(app::tell_close_failures);
   screen::at_end_program(restore_terminal);
-  screen::at_end_program(store::close_all);
+  screen::at_end_program([] { app::close_files(); });
   // Before any file is created: a window too small to work in is made
   // larger first, or the program is left there.
   screen::wait_for_room();

@@ -24,4 +24,16 @@ void main_procedure();
 // all eight files are open and the screen is clear.
 void G_OPENFILES();
 
+// Closes every open record file, at the end of the program. A file whose
+// closing write fails (the disk full, a write fault) keeps its changes in
+// its log, which the next start writes into it; each such file is told in
+// the stop message ("STAFFER: DISK FULL") while the terminal is there and
+// the program's exit status is made non-zero. Returns false when a file
+// failed to close.
+bool close_files();
+// The files close_files() could not close, on standard error with what
+// becomes of their changes; nothing when all closed. For after the
+// terminal is given back.
+void tell_close_failures();
+
 }  // namespace app

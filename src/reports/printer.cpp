@@ -75,6 +75,20 @@ constexpr int kSliceMs = 20;
 // write_waiting() gave back because a key is waiting: the bytes wait for
 // the next block or the end of the job.
 constexpr int kKeyWaiting = -1;
+// write_waiting() gave up because the user typed Ctrl+Esc (or F3).
+constexpr int kCtrlEscTyped = -2;
+
+// What a wait for the printer does with the keys typed meanwhile.
+enum class Keys {
+  kLeft,       // left alone
+  kEndWait,    // any key ends the wait (a file printer: the report's
+               // keyboard check then reads them)
+  kCtrlEsc,    // read: Ctrl+Esc gives up the job, the others are kept
+};
+
+// A command given up on (Ignore, Ctrl+Esc, the end of the program) gets
+// SIGTERM, and SIGKILL this long after when its group is still there.
+constexpr auto kTermGrace = std::chrono::seconds(2);
 
 struct Job {
   bool active = false;
@@ -132,12 +146,34 @@ class PipeSignalIgnored {
   struct sigaction old_ {};
 };
 
+// Reads the keys typed so far, looking for Ctrl+Esc (F3 arrives as it);
+// the others are given back, in order, for whatever reads keys next. True
+// when Ctrl+Esc was among them; it is taken, as the report's keyboard
+// check takes it.
+bool ctrl_esc_typed() {
+  if (!screen::key_waiting()) return false;
+  const int saved_key = screen::last_key();
+  std::vector<int> others;
+  bool found = false;
+  while (!found && screen::key_waiting()) {
+    const int k = screen::read_key();
+    if (k == screen::key::kCtrlEsc)
+      found = true;
+    else
+      others.push_back(k);
+  }
+  for (int k : others) screen::put_back_key(k);
+  screen::set_last_key(saved_key);
+  return found;
+}
+
 // Writes all of `bytes` to `fd`, which does not block. A printer that takes
-// no byte for `patience` fails with ETIMEDOUT. With `until_key`, a
-// key waiting while the printer is slow ends the write early (kKeyWaiting),
-// so that the report's keyboard check, Ctrl+Esc included, is not held up.
+// no byte for `patience` fails with ETIMEDOUT. While the printer is slow the
+// keyboard is looked at every slice (see Keys): a key waiting may end the
+// write early (kKeyWaiting), so that the report's keyboard check, Ctrl+Esc
+// included, is not held up, or Ctrl+Esc give it up (kCtrlEscTyped).
 // Returns 0 or the errno of the failure; `bytes` keeps what was not written.
-int write_waiting(int fd, std::string_view& bytes, bool until_key,
+int write_waiting(int fd, std::string_view& bytes, Keys keys,
                   std::chrono::milliseconds patience = not_ready_after) {
   const PipeSignalIgnored no_sigpipe;
   using Clock = std::chrono::steady_clock;
@@ -151,7 +187,8 @@ int write_waiting(int fd, std::string_view& bytes, bool until_key,
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return n < 0 ? errno : EIO;
-    if (until_key && screen::key_waiting()) return kKeyWaiting;
+    if (keys == Keys::kEndWait && screen::key_waiting()) return kKeyWaiting;
+    if (keys == Keys::kCtrlEsc && ctrl_esc_typed()) return kCtrlEscTyped;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return ETIMEDOUT;
     pollfd p{.fd = fd, .events = POLLOUT, .revents = 0};
@@ -184,7 +221,7 @@ int write_file(bool until_key) {
   std::string_view rest(job.bytes);
   // Once the user chose Ignore, a printer that is not ready is not waited
   // for again in this job.
-  const int error = write_waiting(job.fd, rest, until_key,
+  const int error = write_waiting(job.fd, rest, until_key ? Keys::kEndWait : Keys::kLeft,
                                   job.ignoring ? std::chrono::milliseconds(0) : not_ready_after);
   job.bytes.erase(0, job.bytes.size() - rest.size());
   if (error > 0) close_file();  // a retry opens the file again
@@ -205,16 +242,107 @@ void flush_file(bool until_key) {
   }
 }
 
-// Waits up to the not-ready time for the command to end; true when it
-// ended, with its status.
-bool exited(pid_t pid, int& status) {
+// Commands started for print jobs and not reaped yet: the one the job is
+// being sent to, and those given up on, ending. Each leads a process group
+// of its own.
+struct Command {
+  pid_t pid;
+  bool termed = false;  // SIGTERM sent to its group
+  std::chrono::steady_clock::time_point kill_at{};  // then SIGKILL, if still there
+};
+std::vector<Command> commands;
+
+Command* find_command(pid_t pid) {
+  for (Command& c : commands)
+    if (c.pid == pid) return &c;
+  return nullptr;
+}
+
+// Whether anything of a command's group is left: its leader not reaped, or
+// a process it started still in the group.
+bool group_left(const Command& c, bool reaped) { return !reaped || ::kill(-c.pid, 0) == 0; }
+
+// Reaps what has ended of the commands given up on; a group still there
+// past its SIGKILL time gets it. With `all`, every command is given up on
+// first and this waits until none is left (at most the SIGTERM grace).
+void settle_commands(bool all) {
+  using Clock = std::chrono::steady_clock;
+  if (all)
+    for (Command& c : commands)
+      if (!c.termed) {
+        ::kill(-c.pid, SIGTERM);
+        c.termed = true;
+        c.kill_at = Clock::now() + kTermGrace;
+      }
+  for (;;) {
+    for (std::size_t i = 0; i < commands.size();) {
+      Command& c = commands[i];
+      if (!c.termed) {
+        ++i;
+        continue;
+      }
+      int status = 0;
+      pid_t waited = ::waitpid(c.pid, &status, WNOHANG);
+      if (waited < 0 && errno == EINTR) continue;
+      const bool reaped = waited == c.pid || waited < 0;
+      if (group_left(c, reaped) && Clock::now() >= c.kill_at) {
+        ::kill(-c.pid, SIGKILL);
+        if (!reaped)
+          while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+          }
+        commands.erase(commands.begin() + static_cast<long>(i));
+        continue;
+      }
+      if (!group_left(c, reaped)) {
+        commands.erase(commands.begin() + static_cast<long>(i));
+        continue;
+      }
+      ++i;  // the group lingers: its SIGKILL time decides
+    }
+    if (!all || commands.empty()) return;
+    ::poll(nullptr, 0, kSliceMs);
+  }
+}
+
+// At the end of the program, however it ends: every print command still
+// running gets SIGTERM, and SIGKILL 2 seconds later, its whole group.
+void stop_print_commands() { settle_commands(true); }
+
+// Gives up on a command: SIGTERM to its group now, SIGKILL when the group
+// is still there 2 seconds later (looked at when the next job begins and
+// when the program ends). Returns at once.
+void give_up(pid_t pid) {
+  Command* c = find_command(pid);
+  if (c == nullptr || c->termed) return;
+  ::kill(-pid, SIGTERM);
+  c->termed = true;
+  c->kill_at = std::chrono::steady_clock::now() + kTermGrace;
+  settle_commands(false);
+}
+
+// How sending a job to a command came out.
+enum class Sent { kPrinted, kFailed, kGivenUp };
+
+// Waits up to the not-ready time for the command to end, looking at the
+// keyboard every slice: kPrinted when it ended with status 0, kFailed when
+// it ended otherwise, kGivenUp on Ctrl+Esc; false (and `sent` untouched)
+// when it did not end in time.
+bool ended(pid_t pid, Sent& sent) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + not_ready_after;
   for (;;) {
+    int status = 0;
     const pid_t waited = ::waitpid(pid, &status, WNOHANG);
-    if (waited == pid) return true;
-    if (waited < 0 && errno != EINTR) {
-      status = 1 << 8;  // not ours to wait for any more: not printed
+    if (waited == pid || (waited < 0 && errno != EINTR)) {
+      // Reaped (or not ours to wait for any more: not printed).
+      std::erase_if(commands, [pid](const Command& c) { return c.pid == pid; });
+      sent = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Sent::kPrinted
+                                                                            : Sent::kFailed;
+      return true;
+    }
+    if (ctrl_esc_typed()) {
+      give_up(pid);
+      sent = Sent::kGivenUp;
       return true;
     }
     if (Clock::now() >= deadline) return false;
@@ -222,21 +350,12 @@ bool exited(pid_t pid, int& status) {
   }
 }
 
-// Ends a command given up on, with all it started, and reaps it.
-void stop_command(pid_t pid) {
-  ::kill(-pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // Runs the job's command with `bytes` on its standard input (standard output
 // and error go to /dev/null, so that nothing it says lands on the screen).
-// True when it started and exited with status 0.
-bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
-  if (argv_texts.empty()) return false;
+Sent run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
+  if (argv_texts.empty()) return Sent::kFailed;
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return false;
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Sent::kFailed;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -273,32 +392,48 @@ bool run_command(std::vector<std::string> argv_texts, std::string_view bytes) {
   ::close(pipe_fds[0]);
   if (spawned != 0) {
     ::close(pipe_fds[1]);
-    return false;
+    return Sent::kFailed;
   }
+  // Known from now on, so that the program's end stops it however it ends.
+  static const bool registered = [] {
+    screen::at_end_program(stop_print_commands);
+    std::atexit(stop_print_commands);
+    return true;
+  }();
+  (void)registered;
+  commands.push_back({.pid = pid});
 
   // A command that stops reading early makes the write fail; its exit
   // status decides whether the job was printed. One that is slow to read
   // or to finish (a stalled spooler) is a printer that is not ready each
   // time it passes the not-ready time: Retry waits again, Ignore stops it
-  // and drops the job.
+  // and drops the job. Meanwhile the keyboard is looked at: Ctrl+Esc gives
+  // the job up at once, other keys wait for whatever reads keys next.
   set_nonblocking(pipe_fds[1]);
-  while (write_waiting(pipe_fds[1], bytes, false) == ETIMEDOUT) {
+  for (;;) {
+    const int error = write_waiting(pipe_fds[1], bytes, Keys::kCtrlEsc);
+    if (error == kCtrlEscTyped) {
+      ::close(pipe_fds[1]);
+      give_up(pid);
+      return Sent::kGivenUp;
+    }
+    if (error != ETIMEDOUT) break;
     if (printer_fault(false) == FaultChoice::kIgnore) {
       ::close(pipe_fds[1]);
-      stop_command(pid);
-      return true;
+      give_up(pid);
+      return Sent::kGivenUp;
     }
   }
   ::close(pipe_fds[1]);
 
-  int status = 0;
-  while (!exited(pid, status)) {
+  Sent sent = Sent::kFailed;
+  while (!ended(pid, sent)) {
     if (printer_fault(false) == FaultChoice::kIgnore) {
-      stop_command(pid);
-      return true;
+      give_up(pid);
+      return Sent::kGivenUp;
     }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return sent;
 }
 
 void discard_job() {
@@ -323,7 +458,7 @@ void end_job_now() {
   // at the fault box leaves no half-sent job behind.
   const Job sending = std::move(job);
   job = Job{};
-  while (!run_command(sending.argv, sending.bytes)) {
+  while (run_command(sending.argv, sending.bytes) == Sent::kFailed) {
     if (printer_fault(false) == FaultChoice::kIgnore) break;
   }
 }
@@ -380,6 +515,7 @@ FaultChoice printer_fault(bool out_of_paper) {
 
 void begin_print_job(std::string_view report) {
   discard_job();
+  settle_commands(false);  // commands given up on before: reaped, or killed when overdue
   job.active = true;
   const char* setting = std::getenv("HOLLOW_PRINTER");
   const std::string_view value = setting != nullptr ? setting : "";

@@ -19,8 +19,12 @@
 // to finish, is not ready: the fault box shows "Printer off-line". While a
 // slow printer takes the bytes of a report, a key typed ends the wait, so
 // that the report's keyboard check (Ctrl+Esc) runs; the rest follows with
-// the next block or at the end of the job. Ignore stops a command that
-// does not finish.
+// the next block or at the end of the job. While a command takes no bytes
+// or does not finish, the keys are looked at every slice of the wait:
+// Ctrl+Esc gives the job up at once, the others are kept for whatever
+// reads keys next. Ignore or Ctrl+Esc stops the command: its process group
+// gets SIGTERM, and SIGKILL 2 seconds later when it is still there; so does
+// a command still running when the program ends, however it ends.
 //
 // A file that cannot be opened or written (a FIFO that nobody reads, or
 // whose reader goes away, included), or a command that cannot start or

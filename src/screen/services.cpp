@@ -24,6 +24,7 @@ std::vector<void (*)()>& cleanups() {
 }
 
 void (*end_handler)(int) = nullptr;
+int end_status = 0;  // what end_program exits with; a clean-up may raise it
 
 // Cursor and Ins mode as the current field wants them shown.
 void place_cursor() {
@@ -97,6 +98,11 @@ void refresh() {
 int wait_key() {
   for (;;) {
     refresh();
+    if (!state().given_back.empty()) {
+      const int k = state().given_back.front();
+      state().given_back.pop_front();
+      return k;
+    }
     Backend* b = state().backend;
     if (b == nullptr) return key::kEsc;
     int k = b->read_key();
@@ -131,9 +137,12 @@ void beep() {
 
 bool key_waiting() {
   refresh();
+  if (!state().given_back.empty()) return true;
   Backend* b = state().backend;
   return b != nullptr && b->key_waiting();
 }
+
+void put_back_key(int key) { state().given_back.push_back(key); }
 
 int read_key() {
   int k = wait_key();
@@ -235,18 +244,23 @@ void at_end_program(void (*cleanup)()) {
 
 void set_end_handler(void (*handler)(int status)) { end_handler = handler; }
 
+void raise_end_status(int status) {
+  if (end_status == 0) end_status = status;
+}
+
 void end_program(int status) {
   if (end_handler != nullptr) {
     end_handler(status);
     std::abort();  // a handler must not return
   }
+  end_status = status;
   auto& list = cleanups();
   while (!list.empty()) {
     void (*f)() = list.back();
     list.pop_back();
     f();
   }
-  std::exit(status);
+  std::exit(end_status);
 }
 
 }  // namespace screen

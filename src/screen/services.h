@@ -49,6 +49,11 @@ void beep();
 // becomes the last key code).
 bool key_waiting();
 int read_key();
+// Gives back a key that read_key() took: the next reads take the keys
+// given back first, in the order they were given. For a wait that looks
+// for one key (Ctrl+Esc while a print command is slow) and leaves the
+// others for whatever reads keys next.
+void put_back_key(int key);
 
 // Sends what changed on the display to the terminal.
 void refresh();
@@ -57,6 +62,12 @@ void refresh();
 // restored) in reverse order, then exits with `status`.
 [[noreturn]] void end_program(int status);
 void at_end_program(void (*cleanup)());
+// For a clean-up that finds the end went wrong (a file it could not
+// close): the program then exits with `status` where it was to exit with
+// 0. A clean-up may also end the program again (the stop message's Esc):
+// the clean-ups not run yet then run, and the program exits with that
+// call's status.
+void raise_end_status(int status);
 // Replaces the exit of end_program (the clean-ups are then not run); the
 // handler must not return. Tests install one that throws.
 void set_end_handler(void (*handler)(int status));

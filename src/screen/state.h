@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,7 @@ struct FieldState {
   // List fields: the bar row (1..rows), and the attributes the bar covers.
   int bar = 1;
   bool bar_drawn = false;
+  bool wait_when_blank = false;  // see Window::set_wait_when_blank()
   std::vector<std::uint8_t> under;
 };
 
@@ -80,6 +82,7 @@ struct State {
   std::string help_file;
   bool insert_mode = false;  // program-wide Ins mode; overtype at start
   long keys_read = 0;        // keys wait_key() has given out
+  std::deque<int> given_back;  // keys put_back_key() gave back, read first
 };
 
 State& state();

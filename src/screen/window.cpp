@@ -414,4 +414,10 @@ void Window::set_bar(int field, int row) {
   w.draw_bars();
 }
 
+void Window::set_wait_when_blank(int field, bool wait) {
+  Impl& w = *impl_;
+  if (field < 1 || field > w.field_count() || w.field(field).kind != FieldKind::kList) return;
+  w.state(field).wait_when_blank = wait;
+}
+
 }  // namespace screen

@@ -64,6 +64,12 @@ class Window {
   // List fields: the row (1..rows) the bar is on.
   int bar(int field) const;
   void set_bar(int field, int row);
+  // With every row blank a list field is passed without stopping; set to
+  // wait, it then waits for a key with no bar shown, and the keys that end
+  // input on it end it as they would on its top or bottom row. A table
+  // whose page holds only records that cannot be read sets it, so that the
+  // user can page on past them or leave. Off when the window opens.
+  void set_wait_when_blank(int field, bool wait);
 
   struct Impl;
   Impl* impl() const { return impl_; }

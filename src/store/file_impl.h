@@ -144,6 +144,9 @@ class FileImpl {
                    std::uint8_t* out) const;
   [[nodiscard]] int decode_slot(Position slot, const std::uint8_t* raw, bool& live,
                                 std::uint8_t* record, std::uint32_t* next_free) const;
+  // decode_slot() for a slot the header counts, where zeros are damage.
+  [[nodiscard]] int counted_slot(Position slot, const std::uint8_t* raw, bool& live,
+                                 std::uint8_t* record, std::uint32_t* next_free) const;
   [[nodiscard]] int write_header(const Header& header, bool both);
   // The two header copies in a data file's first 2 x kHeaderCopySize bytes:
   // valid[i] when copy i has its checksum, its magic and counts that fit.

@@ -208,7 +208,7 @@ int FileImpl::read_slot(Position slot, bool& live, std::uint8_t* record,
       std::size_t got = 0;
       if (int rc = data_->read(slot_offset(slot), scratch_.data(), slot_size_, got)) return rc;
       if (got != slot_size_) return err::kInvalidDataFile;
-      return decode_slot(slot, scratch_.data(), live, record, next_free);
+      return counted_slot(slot, scratch_.data(), live, record, next_free);
     }
     if (int rc = load_data_page(page, f)) return rc;
     if (std::uint64_t{page} * kPageSize + at + slot_size_ > data_size_) {
@@ -216,7 +216,20 @@ int FileImpl::read_slot(Position slot, bool& live, std::uint8_t* record,
       return err::kInvalidDataFile;  // the header counts slots the file does not hold
     }
   }
-  return decode_slot(slot, cache_->data(f) + at, live, record, next_free);
+  return counted_slot(slot, cache_->data(f) + at, live, record, next_free);
+}
+
+// A slot the header counts was written once at least, so zeros there are a
+// record the data file lost, not a free slot: the record is damaged, and
+// the key that names it is not to blame.
+int FileImpl::counted_slot(Position slot, const std::uint8_t* raw, bool& live,
+                           std::uint8_t* record, std::uint32_t* next_free) const {
+  if (raw[data_slot::kStatus] == 0) {
+    live = false;
+    if (next_free) *next_free = 0;
+    return err::kInvalidDataFile;
+  }
+  return decode_slot(slot, raw, live, record, next_free);
 }
 
 int FileImpl::write_slot(Position slot, const std::uint8_t* record, std::uint32_t next_free) {
@@ -963,7 +976,9 @@ int FileImpl::step_from(bool forward, KeyTree::Iter& it) {
   return err::kOk;
 }
 
-// The live slot after (before) `after`, 0 when none.
+// The live slot after (before) `after`, 0 when none. A damaged slot stands
+// in record order as the record it held: a step lands on it and reading it
+// tells the damage, so that the records beyond it can still be reached.
 int FileImpl::next_live(Position after, bool forward, Position& slot) {
   slot = 0;
   Position s = after;
@@ -971,7 +986,9 @@ int FileImpl::next_live(Position after, bool forward, Position& slot) {
     s = forward ? s + 1 : s - 1;
     if (s > header_.slot_count) break;
     bool live = false;
-    if (int rc = read_slot(s, live, nullptr, nullptr)) return rc;
+    const int rc = read_slot(s, live, nullptr, nullptr);
+    if (rc == err::kInvalidDataFile) live = true;
+    else if (rc) return rc;
     if (live) {
       slot = s;
       return err::kOk;

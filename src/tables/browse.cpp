@@ -101,6 +101,10 @@ BrowseTable::BrowseTable(const TableDef& def)
       window_(*def.window),
       has_form_(def.form != nullptr) {
   window_.cursor_off();
+  // Input reaches the list only while the key has entries; a page of them
+  // that cannot be read still takes the keys instead of being passed (the
+  // table would otherwise never wait for a key again).
+  window_.set_wait_when_blank(kListField, true);
   BARROW = 1;
 }
 

@@ -125,7 +125,9 @@ int load_entries(const PickListDef& def, PickEntries& entries) {
   while (!file.end_of_file()) {
     file.next();
     if (failed()) {
-      // A record that cannot be read is not listed; step over it.
+      // A record that cannot be read is not listed; step over it. The
+      // first of the file in a session is told.
+      tell_damage(file);
       file.skip(1);
       if (failed()) break;
       continue;
@@ -198,6 +200,9 @@ void PickList::run() {
   for (;;) {
     WRK.ACTION = SAVEDACTION;
     window_.set_bar(kListField, std::max<int>(BARROW, 1));
+    // An empty list is passed (the form is offered, or the table left); a
+    // list whose shown records cannot be read still takes the keys.
+    window_.set_wait_when_blank(kListField, E() > 0);
     screen::alert_clear();
     screen::alert(key::kCtrlEsc);
     screen::alert(key::kCtrlEnter);

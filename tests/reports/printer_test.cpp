@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,6 +325,87 @@ TEST_F(StalledPrinter, ACommandThatNeverEndsIsOffLineAndIgnoreGoesOn) {
   use_printer("|cat > '" + jobs.string() + "'");
   screen::call("PICKUP");
   EXPECT_EQ(reports_test::read_file(jobs), kOneCamperPickup);
+}
+
+// The pid a print command wrote into `file` when it started (its shell's,
+// which leads the command's process group), 0 when none.
+pid_t pid_in(const fs::path& file) {
+  pid_t pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+// Whether a process of that pid is there (a zombie not yet reaped counts).
+bool process_there(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+// A command that neither reads nor ends: keys typed while the job waits
+// for it are read at once. Ctrl+Esc (F3 arrives as it) gives the job up,
+// with no box, and the command is stopped; the other keys are kept, in
+// order, for whatever reads keys next.
+TEST_F(StalledPrinter, CtrlEscWhileACommandDoesNotEndGivesUpAtOnceAndStopsIt) {
+  reports::set_not_ready_time(std::chrono::seconds(30));  // the box would come too late
+  const fs::path pid_file = dir.file("command.pid");
+  for (const bool takes_bytes : {true, false}) {
+    SCOPED_TRACE(takes_bytes ? "the job fits the pipe" : "the command takes no byte");
+    fs::remove(pid_file);
+    use_printer("|echo $$ > '" + pid_file.string() + "'; exec sleep 100");
+    term.clear_waits();
+    term.quiet_checks = 0;
+    // The keys are typed once the command runs.
+    bool typed = false;
+    term.at_check = [&] {
+      if (!typed && pid_in(pid_file) > 0) {
+        typed = true;
+        term.keys({'x', screen::key::kCtrlEsc, 'y'});
+      }
+    };
+    reports::begin_print_job();
+    reports::print_bytes(takes_bytes ? std::string("one small job\r\n") : job_bytes);
+    reports::end_print_job();
+    term.at_check = nullptr;
+    EXPECT_TRUE(typed);
+    for (const screen::Display& d : term.waits())
+      EXPECT_EQ(testing_support::cells(d, 10, 24, 20).find("Printer"), std::string::npos);
+    ASSERT_TRUE(screen::key_waiting());
+    EXPECT_EQ(screen::read_key(), 'x');
+    EXPECT_EQ(screen::read_key(), 'y');
+    EXPECT_FALSE(screen::key_waiting());
+
+    // SIGTERM ends sleep; the next job reaps it.
+    const pid_t pid = pid_in(pid_file);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 250 && process_there(pid); ++i) {
+      ::usleep(20000);
+      reports::begin_print_job();
+    }
+    EXPECT_FALSE(process_there(pid));
+    reports::begin_print_job();
+  }
+}
+
+// The program ends (Abort in the box) while a command that ignores SIGTERM
+// does not end: on the way out its group gets SIGTERM, then SIGKILL, and
+// nothing of it is left running.
+TEST_F(StalledPrinter, TheEndOfTheProgramStopsACommandStillRunning) {
+  // Forked where it stands, so that the child prints from this folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const fs::path pid_file = dir.file("command.pid");
+  use_printer("|echo $$ > '" + pid_file.string() + "'; trap '' TERM; exec sleep 100");
+  EXPECT_EXIT(
+      {
+        screen::set_end_handler(nullptr);  // the program's own end, clean-ups and all
+        term.quiet_checks = 1000;
+        term.key('a');
+        reports::begin_print_job();
+        reports::print_bytes("one small job\r\n");
+        reports::end_print_job();
+      },
+      ::testing::ExitedWithCode(1), "");
+  const pid_t pid = pid_in(pid_file);
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 250 && process_there(pid); ++i) ::usleep(20000);  // the reaper of orphans
+  EXPECT_FALSE(process_there(pid));
+  if (process_there(pid)) ::kill(-pid, SIGKILL);
 }
 
 }  // namespace
