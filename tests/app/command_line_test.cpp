@@ -138,7 +138,7 @@ TEST_F(ExportTest, EachFileInFirstKeyOrderWithItsValuesShaped) {
   store::close_all();
 
   std::ostringstream out, err;
-  ASSERT_EQ(app::export_files((dir_.path() / "roster").string(), out, err), 0) << err.str();
+  ASSERT_EQ(app::export_files((dir_.path() / "roster").string(), false, out, err), 0) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(names_in(dir_.path() / "roster"),
             (std::vector<std::string>{"CAMPER.csv", "CAMPSIT.csv", "DIST.csv", "GENINFO.csv",
@@ -175,7 +175,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
   for (int i = 0; i < store::kFileCount; ++i)
     fs::remove(dir_.file(store::all_files()[i]->data_file_name()));
   std::ostringstream out, err;
-  EXPECT_EQ(app::export_files("", out, err), 1);
+  EXPECT_EQ(app::export_files("", false, out, err), 1);
   EXPECT_NE(err.str().find("no record files here"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(dir_.file("export")));
   // A damaged record: the reason names it, and no CSV is written.
@@ -190,7 +190,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
     std::ofstream(dir_.file("CAMPER.DAT"), std::ios::binary | std::ios::trunc) << s;
   }
   err.str("");
-  EXPECT_EQ(app::export_files("", out, err), 1);
+  EXPECT_EQ(app::export_files("", false, out, err), 1);
   EXPECT_EQ(err.str(), "hollowfield: CAMPER.DAT: record 1: is damaged (checksum does not match); "
                        "run hollowfield check\n");
   EXPECT_FALSE(fs::exists(dir_.file("export")));
@@ -230,7 +230,9 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
 
   const ProgramRun version = run_program(dir.path(), "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("hollowfield ") + menus::kVersion + "\n");
+  // The number alone; the main menu goes on showing "Version 2.0".
+  EXPECT_EQ(version.out, "hollowfield 2.0\n");
+  EXPECT_EQ(std::string(menus::kVersion), "Version 2.0");
 
   const ProgramRun wrong = run_program(dir.path(), "--colour");
   EXPECT_EQ(wrong.status, 2);

@@ -266,9 +266,8 @@ TEST_F(FileCheckTest, ChangesWaitingInTheLogAreTold) {
   FolderReader reader;
   const File* refused = nullptr;
   ASSERT_EQ(reader.lock_all(refused), 0);
-  std::vector<std::vector<std::uint8_t>> records;
   std::string why;
-  EXPECT_EQ(reader.records(CAMPER, records, why), err::kKeyFileMustBeRebuilt);
+  EXPECT_EQ(reader.order(CAMPER, why), err::kKeyFileMustBeRebuilt);
   EXPECT_NE(why.find("start hollowfield once in this folder"), std::string::npos) << why;
 }
 
@@ -309,20 +308,22 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
     FolderReader reader;
     const File* refused = nullptr;
     ASSERT_EQ(reader.lock_all(refused), 0);
-    std::vector<std::vector<std::uint8_t>> records;
     std::string why;
-    ASSERT_EQ(reader.records(CAMPER, records, why), 0) << why;
+    ASSERT_EQ(reader.order(CAMPER, why), 0) << why;
+    EXPECT_EQ(reader.ordered(CAMPER), expected.size());
     std::vector<std::string> got;
-    for (auto& r : records) got.emplace_back(r.begin(), r.end());
+    ASSERT_EQ(reader.each_record(CAMPER, [&](const std::uint8_t* r) {
+      got.emplace_back(r, r + CAMPER.record_length());
+      return 0;
+    }, why), 0) << why;
     EXPECT_EQ(got, expected);
   }
   flip(dir_.file("CAMPER.DAT"), 4096 + 293 * 7 + 40);
   FolderReader reader;
   const File* refused = nullptr;
   ASSERT_EQ(reader.lock_all(refused), 0);
-  std::vector<std::vector<std::uint8_t>> records;
   std::string why;
-  EXPECT_EQ(reader.records(CAMPER, records, why), err::kInvalidDataFile);
+  EXPECT_EQ(reader.order(CAMPER, why), err::kInvalidDataFile);
   EXPECT_EQ(why,
             "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
 }
