@@ -413,7 +413,8 @@ int export_files(const std::string& folder, bool raw, std::ostream& out, std::os
     if (int rc = reader.order(file, why)) {
       err << "hollowfield: " << why;
       if (rc == store::err::kFileNotFound)
-        err << "; start hollowfield once in this folder and quit it, then try again";
+        err << "; nothing exported (restore it from your backup, or start hollowfield once "
+               "here to create it empty)";
       err << "\n";
       return 1;
     }

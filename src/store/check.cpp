@@ -151,8 +151,8 @@ class FileCheck {
       problems_.push_back(
           {log_name(), 0,
            "holds " + std::to_string(pending_) + (pending_ == 1 ? " change" : " changes") +
-               " of a session that ended without closing the file; the next start "
-               "writes them into the data file and rebuilds its keys"});
+               " of a session that ended without closing the file; the next start writes " +
+               (pending_ == 1 ? "it" : "them") + " into the data file and rebuilds its keys"});
   }
 
   std::uint32_t pending() const { return pending_; }

@@ -49,6 +49,7 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
     CommandLine::Command command;
     std::string folder;
     std::string wrong;
+    bool raw = false;
   };
   const Case cases[] = {
       {{}, CommandLine::kRun, "", ""},
@@ -60,6 +61,11 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
       {{"export", "roster"}, CommandLine::kExport, "roster", ""},
       {{"export", "a", "b"}, CommandLine::kUnknown, "a", "b"},
       {{"export", "--frob"}, CommandLine::kUnknown, "", "--frob"},
+      {{"export", "--raw"}, CommandLine::kExport, "", "", true},
+      {{"export", "--raw", "roster"}, CommandLine::kExport, "roster", "", true},
+      {{"export", "roster", "--raw"}, CommandLine::kExport, "roster", "", true},
+      {{"export", "--raw", "--raw"}, CommandLine::kUnknown, "", "--raw"},
+      {{"check", "--raw"}, CommandLine::kUnknown, "", "--raw"},
       {{"check", "now"}, CommandLine::kUnknown, "", "now"},
       {{"--help", "x"}, CommandLine::kUnknown, "", "x"},
       {{"Export"}, CommandLine::kUnknown, "", "Export"},
@@ -71,6 +77,7 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
     EXPECT_EQ(line.command, c.command);
     EXPECT_EQ(line.folder, c.folder);
     EXPECT_EQ(line.wrong, c.wrong);
+    if (c.command != CommandLine::kUnknown) EXPECT_EQ(line.raw, c.raw);
   }
 }
 
@@ -223,7 +230,8 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
   const ProgramRun help = run_program(dir.path(), "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, app::usage());
-  for (const char* word : {"hollowfield", "export", "check", "HOLLOW_PRINTER", "F2 for Ctrl+Enter",
+  for (const char* word : {"hollowfield", "export [--raw] [FOLDER]", "check", "--help, -h",
+                           "HOLLOW_PRINTER", "F2 for Ctrl+Enter",
                            "F3 for\nCtrl+Esc", "F4 for Ctrl+PgUp", "F5 for Ctrl+PgDn"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_EQ(help.err, "");
@@ -240,6 +248,26 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
   EXPECT_EQ(wrong.err, "hollowfield: unknown argument '--colour'\n" + app::usage());
 
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
+// Output that cannot be written is an error, not a silent success.
+TEST(Program, AFailedWriteToStandardOutputIsAnError) {
+  testing_support::TempDir dir;
+  create_all();
+  store::close_all();
+  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
+  const fs::path err = dir.path().parent_path() / (dir.path().filename().string() + ".err");
+  for (const char* args : {"--help", "--version", "check", "export"}) {
+    SCOPED_TRACE(args);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + program.string() +
+                                "' " + args + " </dev/null >/dev/full 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(slurp(err), "hollowfield: cannot write to standard output (No space left on "
+                          "device)\n");
+  }
+  fs::remove(err);
 }
 
 TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {

@@ -271,6 +271,22 @@ TEST_F(FileCheckTest, ChangesWaitingInTheLogAreTold) {
   EXPECT_NE(why.find("start hollowfield once in this folder"), std::string::npos) << why;
 }
 
+TEST_F(FileCheckTest, OneChangeWaitingIsToldInTheSingular) {
+  CAMPER.open();
+  ASSERT_EQ(error_code(), 0);
+  CAMPER.clear();
+  CPR.CAMPERNUM = 998;
+  CAMPER.add();
+  ASSERT_EQ(error_code(), 0);
+  const auto crashed = folder_bytes(dir_.path());
+  close_all();
+  restore(dir_.path(), crashed);
+  EXPECT_EQ(check_lines(),
+            std::vector<std::string>{"CAMPER.LOG: holds 1 change of a session that ended without "
+                                     "closing the file; the next start writes it into the data "
+                                     "file and rebuilds its keys"});
+}
+
 TEST_F(FileCheckTest, ARunningProgramsLockRefuses) {
   CAMPSIT.open();
   ASSERT_EQ(error_code(), 0);
