@@ -131,9 +131,13 @@ int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {
   const int status = run(line, out, err);
   out.flush();
   if (out) return status;
+  // The reason, when errno still holds one that a write gives: the failed
+  // write may lie some calls back.
   const int why = errno;
+  const bool told = why == ENOSPC || why == EPIPE || why == EBADF || why == EIO ||
+                    why == EFBIG || why == EDQUOT;
   err << "hollowfield: cannot write to standard output";
-  if (why) err << " (" << std::strerror(why) << ")";
+  if (told) err << " (" << std::strerror(why) << ")";
   err << "\n";
   err.flush();
   return status ? status : 1;
