@@ -21,8 +21,14 @@ bool needs_quotes(std::string_view text) {
 
 }  // namespace
 
+bool needs_apostrophe(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == '\'') ++i;
+  return looks_like_formula(text.substr(i));
+}
+
 void append_field(std::string& out, std::string_view text, bool guard) {
-  const bool apostrophe = guard && looks_like_formula(text);
+  const bool apostrophe = guard && needs_apostrophe(text);
   if (!needs_quotes(text)) {
     if (apostrophe) out += '\'';
     out += text;

@@ -6,8 +6,12 @@
 // A spreadsheet that opens such a file takes a field beginning with `=`,
 // `+`, `-`, `@`, a tab or a carriage return for a formula and may run it.
 // Guarded, such a field is written with a leading apostrophe (`'=SUM(A1)`),
-// which spreadsheets show as the text itself; a reader of the file takes
-// the apostrophe off again.
+// which spreadsheets show as the text itself. So that a reader can take the
+// apostrophe off again without losing one that was typed, a text whose
+// leading apostrophes are followed by such a character gets one more
+// (`'=x` is written `''=x`); a text like `'Tis` is written as it stands. A
+// reader takes one apostrophe off a field whose leading apostrophes are
+// followed by one of those characters, and leaves every other field alone.
 #pragma once
 
 #include <string>
@@ -18,6 +22,9 @@ namespace app::csv {
 
 // Whether a spreadsheet would take the text for a formula.
 bool looks_like_formula(std::string_view text);
+// Whether a guarded field gets an apostrophe: its text after any leading
+// apostrophes looks like a formula.
+bool needs_apostrophe(std::string_view text);
 
 // Appends one field to `out`, quoted where needed; with `guard`, a text
 // that looks like a formula gets its leading apostrophe.

@@ -77,7 +77,9 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
     EXPECT_EQ(line.command, c.command);
     EXPECT_EQ(line.folder, c.folder);
     EXPECT_EQ(line.wrong, c.wrong);
-    if (c.command != CommandLine::kUnknown) EXPECT_EQ(line.raw, c.raw);
+    if (c.command != CommandLine::kUnknown) {
+      EXPECT_EQ(line.raw, c.raw);
+    }
   }
 }
 

@@ -178,7 +178,8 @@ TEST_F(ExportAllOrNothing, ADataFileMissingEmptyOrNotAFileIsRefused) {
 
 TEST_F(ExportAllOrNothing, FormulasGetAnApostropheUnlessRaw) {
   store::CAMPSIT.open();
-  const char* names[] = {"=SUM(A1)", "+1", "-5", "@cmd", "=a,\"b\"", "a=b", " =c", "Oak"};
+  const char* names[] = {"=SUM(A1)", "+1", "-5", "@cmd", "=a,\"b\"", "a=b", " =c", "Oak",
+                         "'=x", "'Tis"};
   for (const char* name : names)
     testing_support::add_record(store::CAMPSIT, [&] {
       store::CMP.CAMPSITE = name;
@@ -187,10 +188,14 @@ TEST_F(ExportAllOrNothing, FormulasGetAnApostropheUnlessRaw) {
   store::close_all();
   const fs::path to = dir_.path() / "roster";
   ASSERT_EQ(export_to(to), 0) << err_.str();
-  // In CMP:ALPHA order: blanks, then + - = @ and letters as code page 437 orders them.
+  // In CMP:ALPHA order: blanks, then ' + - = @ and letters as code page 437
+  // orders them. A typed apostrophe before a formula gets one more, so that
+  // a reader taking one off gets the text back.
   EXPECT_EQ(slurp(to / "CAMPSIT.csv"),
             "CMP.CAMPSITE,CMP.OCCUPANCY\r\n"
             " =c,5\r\n"
+            "''=x,5\r\n"
+            "'Tis,5\r\n"
             "'+1,5\r\n"
             "'-5,5\r\n"
             "\"'=a,\"\"b\"\"\",5\r\n"
@@ -202,6 +207,8 @@ TEST_F(ExportAllOrNothing, FormulasGetAnApostropheUnlessRaw) {
   EXPECT_EQ(slurp(to / "CAMPSIT.csv"),
             "CMP.CAMPSITE,CMP.OCCUPANCY\r\n"
             " =c,5\r\n"
+            "'=x,5\r\n"
+            "'Tis,5\r\n"
             "+1,5\r\n"
             "-5,5\r\n"
             "\"=a,\"\"b\"\"\",5\r\n"
