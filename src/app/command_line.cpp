@@ -1,6 +1,9 @@
 // The command line: which command, the usage, and the file check.
 #include "app/command_line.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "menus/menus.h"
@@ -24,26 +27,39 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   else if (first == "check") line.command = CommandLine::kCheck;
   else if (first == "export") line.command = CommandLine::kExport;
   else return unknown(first);
-  std::size_t allowed = 1;
-  if (line.command == CommandLine::kExport && args.size() > 1 && !args[1].empty() &&
-      args[1][0] != '-') {
-    line.folder = args[1];
-    allowed = 2;
+  std::size_t next = 1;
+  if (line.command == CommandLine::kExport) {
+    // export [--raw] [FOLDER], the option before or after the folder.
+    bool have_folder = false;
+    for (; next < args.size(); ++next) {
+      const std::string& a = args[next];
+      if (a == "--raw" && !line.raw) {
+        line.raw = true;
+      } else if (!have_folder && !a.empty() && a[0] != '-') {
+        line.folder = a;
+        have_folder = true;
+      } else {
+        break;
+      }
+    }
   }
-  if (args.size() > allowed) return unknown(args[allowed]);
+  if (args.size() > next) return unknown(args[next]);
   return line;
 }
 
 std::string usage() {
   return "Usage: hollowfield                 run the camp program on this terminal, on the\n"
          "                                   record files of the current folder\n"
-         "       hollowfield export [FOLDER] write each record file as CSV (CAMPER.csv ...)\n"
+         "       hollowfield export [--raw] [FOLDER]\n"
+         "                                   write each record file as CSV (CAMPER.csv ...)\n"
          "                                   into FOLDER, by default export/ in the current\n"
-         "                                   folder\n"
+         "                                   folder; text that a spreadsheet would run as a\n"
+         "                                   formula (=, +, -, @) gets a leading ', except\n"
+         "                                   with --raw, which writes values as stored\n"
          "       hollowfield check           check the record and key files of the current\n"
          "                                   folder without changing them; exit status 0\n"
          "                                   when all is well, 1 when something is damaged\n"
-         "       hollowfield --help          show this text\n"
+         "       hollowfield --help, -h      show this text\n"
          "       hollowfield --version       show the version\n"
          "\n"
          "HOLLOW_PRINTER  where reports go: a file to append to, or '|command' to send\n"
@@ -56,6 +72,14 @@ std::string usage() {
          "\n"
          "Keys for terminals that do not pass them on: F2 for Ctrl+Enter, F3 for\n"
          "Ctrl+Esc, F4 for Ctrl+PgUp, F5 for Ctrl+PgDn. F1 shows help on every screen.\n";
+}
+
+// "2.0": the version the main menu shows, without its word.
+static std::string_view version_number() {
+  constexpr std::string_view shown = menus::kVersion;
+  constexpr std::string_view word = "Version ";
+  static_assert(shown.substr(0, word.size()) == word, "the main menu's version starts 'Version '");
+  return shown.substr(word.size());
 }
 
 namespace {
@@ -84,16 +108,18 @@ int check_files(std::ostream& out, std::ostream& err) {
   return totals.problems == 0 ? 0 : 1;
 }
 
-int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {
+namespace {
+
+int run(const CommandLine& line, std::ostream& out, std::ostream& err) {
   switch (line.command) {
     case CommandLine::kHelp:
       out << usage();
       return 0;
     case CommandLine::kVersion:
-      out << "hollowfield " << menus::kVersion << "\n";
+      out << "hollowfield " << version_number() << "\n";
       return 0;
     case CommandLine::kExport:
-      return export_files(line.folder, out, err);
+      return export_files(line.folder, line.raw, out, err);
     case CommandLine::kCheck:
       return check_files(out, err);
     case CommandLine::kRun:
@@ -102,6 +128,25 @@ int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   err << "hollowfield: unknown argument '" << line.wrong << "'\n" << usage();
   return 2;
+}
+
+}  // namespace
+
+int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  const int status = run(line, out, err);
+  out.flush();
+  if (out) return status;
+  // The reason, when errno still holds one that a write gives: the failed
+  // write may lie some calls back.
+  const int why = errno;
+  const bool told = why == ENOSPC || why == EPIPE || why == EBADF || why == EIO ||
+                    why == EFBIG || why == EDQUOT;
+  err << "hollowfield: cannot write to standard output";
+  if (told) err << " (" << std::strerror(why) << ")";
+  err << "\n";
+  err.flush();
+  return status ? status : 1;
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 // The command line. `hollowfield` alone runs the program on the terminal;
-// `export`, `check`, `--help` and `--version` run without a terminal (input
-// and output may be redirected) and end with an exit status.
+// `export`, `check`, `--help` (`-h`) and `--version` run without a terminal
+// (input and output may be redirected) and end with an exit status.
 #pragma once
 
 #include <ostream>
@@ -13,6 +13,7 @@ struct CommandLine {
   enum Command { kRun, kHelp, kVersion, kExport, kCheck, kUnknown };
   Command command = kRun;
   std::string folder;  // export: the folder given, empty for the default
+  bool raw = false;    // export --raw: values exactly as stored
   std::string wrong;   // kUnknown: the argument not understood
 };
 
@@ -24,18 +25,23 @@ std::string usage();
 
 // Runs a command that needs no terminal (anything but kRun) and returns the
 // exit status: --help and --version 0; an unknown argument 2, the usage on
-// `err`, no file touched; export and check as below.
+// `err`, no file touched; export and check as below. What cannot be written
+// to `out` is an error told on `err`, with status 1 (or the command's own
+// when that is not 0).
 int run_command(const CommandLine& line, std::ostream& out, std::ostream& err);
 
 // Writes every data file of the store's folder as CSV, NAME.csv, into
 // `folder` (empty: "export" in the store's folder): one header row of the
-// field names, then the records in the order of the file's first key. The
-// data files are locked and read as they stand and never written; all are
-// read before anything is written, so that a refusal leaves no half export.
-// 0 written; 1 with the reason on `err` (a file locked by a running copy of
-// the program, damaged, or with changes of an unclosed session waiting, or
-// a CSV file that cannot be written).
-int export_files(const std::string& folder, std::ostream& out, std::ostream& err);
+// field names, then the records in the order of the file's first key. Text
+// that a spreadsheet would take for a formula gets a leading apostrophe
+// unless `raw`. The data files are locked and read as they stand and never
+// written. All or nothing: all are checked before anything is written, and
+// the CSV files take the places of the previous ones only once every one
+// is written and synced. 0 written; 1 with the reason on `err`, the
+// previous CSV files as they were (a file locked by a running copy of the
+// program, damaged, missing or empty beside the others, with changes of an
+// unclosed session waiting, or a CSV file that cannot be written).
+int export_files(const std::string& folder, bool raw, std::ostream& out, std::ostream& err);
 
 // Checks every data and key file of the store's folder without changing
 // them: one line per problem on `out`, then a line of totals. 0 when all is

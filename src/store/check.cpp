@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "store/checksum.h"
 #include "store/file_impl.h"
@@ -49,25 +50,35 @@ class FileCheck {
   FileCheck(const File& file, EnvFile& data, std::vector<Problem>& problems)
       : impl_(*file.impl()), def_(impl_.def()), data_(data), problems_(problems) {}
 
-  // Reads the data file and its header. 0, or the code that stops the
-  // reading of its slots (2 nothing written, 27 another layout, 36 damaged).
+  // Reads the data file's header; its slots are read as they are needed,
+  // a run of pages at a time, so that memory does not grow with the file.
+  // 0, or the code that stops the reading of its slots (2 nothing written,
+  // 27 another layout, 36 damaged).
   int load() {
-    if (int rc = read_whole(data_, bytes_)) {
+    if (int rc = data_.size(size_)) {
       data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")");
       return rc;
     }
-    if (bytes_.empty()) {
+    if (size_ == 0) {
       data_problem(0, "holds nothing (a create that never finished); the next start creates it "
                       "empty");
       return err::kFileNotFound;
     }
-    if (bytes_.size() < 2 * kHeaderCopySize) {
+    std::uint8_t head[2 * kHeaderCopySize];
+    std::size_t got = 0;
+    if (size_ >= sizeof head) {
+      if (int rc = data_.read(0, head, sizeof head, got)) {
+        data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")");
+        return rc;
+      }
+    }
+    if (got < sizeof head) {
       data_problem(0, "is cut short inside its header");
       return err::kInvalidDataFile;
     }
     bool valid[2];
     FileImpl::Header copies[2];
-    if (impl_.decode_headers(bytes_.data(), copies, valid) == err::kLayoutMismatch) {
+    if (impl_.decode_headers(head, copies, valid) == err::kLayoutMismatch) {
       data_problem(0, "was written for another record layout (DATA FILE DOES NOT MATCH "
                       "PROGRAM)");
       return err::kLayoutMismatch;
@@ -85,7 +96,7 @@ class FileCheck {
       data_problem(0, "the two copies of its header name different files");
     header_ = copies[FileImpl::newer_copy(copies, valid)];
     sound_header_ = valid[0] && valid[1] && copies[0].file_id == copies[1].file_id;
-    if (bytes_.size() < impl_.data_length(header_.slot_count)) {
+    if (size_ < impl_.data_length(header_.slot_count)) {
       data_problem(0, "is shorter than the " + std::to_string(header_.slot_count) +
                           " record slots its header counts (records lost)");
       short_ = true;
@@ -102,27 +113,36 @@ class FileCheck {
     // With a header copy lost, which generation the log continues is not
     // known here; the next start counts the records again either way.
     if (!sound_header_ || !env().exists(impl_.log_path())) return;
+    // Read a record at a time: a log keeps its size between sessions, and
+    // mostly holds nothing current.
     std::unique_ptr<EnvFile> log;
-    std::vector<std::uint8_t> b;
-    if (env().open(impl_.log_path(), Env::Mode::kExisting, log) || read_whole(*log, b)) {
+    std::uint8_t h[kLogHeader];
+    std::size_t got = 0;
+    if (env().open(impl_.log_path(), Env::Mode::kExisting, log) ||
+        log->read(0, h, sizeof h, got)) {
       problems_.push_back({log_name(), 0, "cannot be read"});
       return;
     }
-    if (b.size() < kLogHeader || !FileImpl::log_is_current(b.data(), header_))
+    if (got < kLogHeader || !FileImpl::log_is_current(h, header_))
       return;  // stale: everything it held is in the data file
-    if (get32(b.data() + log_header::kRecordLength) != def_.length) {
+    if (get32(h + log_header::kRecordLength) != def_.length) {
       problems_.push_back({log_name(), 0, "is damaged (another record length)"});
       return;
     }
-    const std::uint32_t seed = get32(b.data() + log_header::kChecksum);
+    const std::uint32_t seed = get32(h + log_header::kChecksum);
     const std::size_t record = kLogRecordHeader + def_.length;
-    for (std::size_t at = kLogHeader; at + record <= b.size(); at += record) {
-      const std::uint8_t* r = b.data() + at;
-      if (get32(r + log_record::kChecksum) !=
-              crc32c(r + kChecksumSize, record - kChecksumSize, seed) ||
-          get32(r + log_record::kSequence) != pending_ + 1)
+    std::vector<std::uint8_t> r(record);
+    for (std::uint64_t at = kLogHeader;; at += record) {
+      if (log->read(at, r.data(), record, got)) {
+        problems_.push_back({log_name(), 0, "cannot be read"});
         break;
-      const Position slot = get32(r + log_record::kSlot);
+      }
+      if (got < record ||
+          get32(r.data() + log_record::kChecksum) !=
+              crc32c(r.data() + kChecksumSize, record - kChecksumSize, seed) ||
+          get32(r.data() + log_record::kSequence) != pending_ + 1)
+        break;
+      const Position slot = get32(r.data() + log_record::kSlot);
       if (slot >= touched_.size()) touched_.resize(std::size_t{slot} + 1, false);
       touched_[slot] = true;
       ++pending_;
@@ -130,9 +150,9 @@ class FileCheck {
     if (pending_)
       problems_.push_back(
           {log_name(), 0,
-           "holds " + std::to_string(pending_) +
-               " changes of a session that ended without closing the file; the next start "
-               "writes them into the data file and rebuilds its keys"});
+           "holds " + std::to_string(pending_) + (pending_ == 1 ? " change" : " changes") +
+               " of a session that ended without closing the file; the next start writes " +
+               (pending_ == 1 ? "it" : "them") + " into the data file and rebuilds its keys"});
   }
 
   std::uint32_t pending() const { return pending_; }
@@ -152,6 +172,11 @@ class FileCheck {
     for (Position slot = 1; slot <= count; ++slot) {
       if (touched(slot)) continue;
       const std::uint8_t* raw = slot_bytes(slot);
+      if (!raw) {
+        data_problem(slot, "cannot be read (" + std::string(error_text_for(read_error_)) + ")");
+        ++damaged_;
+        continue;
+      }
       if (all_zero(raw, impl_.slot_size_)) {
         data_problem(slot, "was never written (records lost)");
         ++damaged_;
@@ -287,10 +312,11 @@ class FileCheck {
     std::vector<std::uint8_t> expected;
     expected.reserve(std::size_t{records_} * e);
     for (Position s = 1; s < live_.size(); ++s) {
-      if (!live_[s]) continue;
+      const std::uint8_t* raw = live_[s] ? slot_bytes(s) : nullptr;
+      if (!raw) continue;
       const std::size_t at = expected.size();
       expected.resize(at + e);
-      schema::normalise(def_, kd, slot_bytes(s) + kSlotOverhead, expected.data() + at);
+      schema::normalise(def_, kd, raw + kSlotOverhead, expected.data() + at);
       put32be(expected.data() + at + kb, s);
     }
     sort_entries(expected, e);
@@ -333,26 +359,53 @@ class FileCheck {
                   "repeats the value of another record in this unique key");
   }
 
-  // The live records in first-key order (see FolderReader::records).
-  void ordered_records(std::vector<std::vector<std::uint8_t>>& out) const {
+  // Puts the live records in first-key order (see FolderReader::order):
+  // their key entries sorted, then only their slots kept.
+  void order_records() {
     const schema::KeyDef& kd = def_.keys[0];
     const std::uint32_t kb = static_cast<std::uint32_t>(schema::key_bytes(def_, kd));
     const std::uint32_t e = kb + 4;
-    std::vector<std::uint8_t> order;
+    std::vector<std::uint8_t> entries;
+    entries.reserve(std::size_t{records_} * e);
     for (Position s = 1; s < live_.size(); ++s) {
-      if (!live_[s]) continue;
-      const std::size_t at = order.size();
-      order.resize(at + e);
-      schema::normalise(def_, kd, slot_bytes(s) + kSlotOverhead, order.data() + at);
-      put32be(order.data() + at + kb, s);
+      const std::uint8_t* raw = live_[s] ? slot_bytes(s) : nullptr;
+      if (!raw) continue;
+      const std::size_t at = entries.size();
+      entries.resize(at + e);
+      schema::normalise(def_, kd, raw + kSlotOverhead, entries.data() + at);
+      put32be(entries.data() + at + kb, s);
     }
-    sort_entries(order, e);
-    out.clear();
-    for (std::size_t at = 0; at < order.size(); at += e) {
-      const std::uint8_t* r = slot_bytes(get32be(order.data() + at + kb)) + kSlotOverhead;
-      out.emplace_back(r, r + def_.length);
-    }
+    const std::vector<std::uint64_t> index = sorted_index(entries, e);
+    order_.resize(index.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+      order_[i] = get32be(entries.data() + (index[i] & 0xFFFFFFFF) * e + kb);
+    // Only the order is needed from here on.
+    std::vector<std::uint8_t>().swap(run_);
+    run_pages_ = 0;
+    std::vector<bool>().swap(live_);
+    std::vector<bool>().swap(free_);
+    std::vector<bool>().swap(touched_);
   }
+
+  // Hands the records ordered by order_records() to `visit`, each read
+  // from the file as it is needed.
+  int visit_records(const std::function<int(const std::uint8_t*)>& visit, std::string& why) {
+    std::vector<std::uint8_t> slot(impl_.slot_size_);
+    for (Position s : order_) {
+      std::size_t got = 0;
+      int rc = data_.read(impl_.slot_offset(s), slot.data(), slot.size(), got);
+      if (rc == err::kOk && got < slot.size()) rc = err::kReadFault;
+      if (rc) {
+        why = describe({def_.data_file, s, "cannot be read (" + std::string(error_text_for(rc)) +
+                                               ")"});
+        return rc;
+      }
+      if (int stop = visit(slot.data() + kSlotOverhead)) return stop;
+    }
+    return err::kOk;
+  }
+
+  std::size_t ordered() const { return order_.size(); }
 
   std::uint32_t records() const { return records_; }
 
@@ -427,28 +480,61 @@ class FileCheck {
     }
   }
 
-  static void sort_entries(std::vector<std::uint8_t>& bytes, std::uint32_t e) {
+  // The order of the entries of e bytes in `bytes`: their indexes, each in
+  // the low 32 bits of a sorted element. Sorted
+  // by the first four bytes of each entry kept beside its index, and the
+  // whole entries compared only where those are equal: the sort then seldom
+  // leaves the array it moves.
+  static std::vector<std::uint64_t> sorted_index(const std::vector<std::uint8_t>& bytes,
+                                                 std::uint32_t e) {
     const std::size_t n = bytes.size() / e;
-    std::vector<std::uint32_t> index(n);
-    for (std::size_t i = 0; i < n; ++i) index[i] = static_cast<std::uint32_t>(i);
-    std::sort(index.begin(), index.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return compare_entries(bytes.data() + std::size_t{a} * e, bytes.data() + std::size_t{b} * e,
-                             e) < 0;
-    });
-    std::vector<std::uint8_t> sorted(bytes.size());
+    std::vector<std::uint64_t> keyed(n);  // first four bytes, then the index
     for (std::size_t i = 0; i < n; ++i)
-      std::memcpy(sorted.data() + i * e, bytes.data() + std::size_t{index[i]} * e, e);
+      keyed[i] = std::uint64_t{big32(bytes.data() + i * e)} << 32 | i;
+    std::sort(keyed.begin(), keyed.end(), [&](std::uint64_t a, std::uint64_t b) {
+      if ((a >> 32) != (b >> 32)) return a < b;
+      return compare_entries(bytes.data() + (a & 0xFFFFFFFF) * e,
+                             bytes.data() + (b & 0xFFFFFFFF) * e, e) < 0;
+    });
+    return keyed;
+  }
+
+  static void sort_entries(std::vector<std::uint8_t>& bytes, std::uint32_t e) {
+    const std::vector<std::uint64_t> index = sorted_index(bytes, e);
+    std::vector<std::uint8_t> sorted(bytes.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+      std::memcpy(sorted.data() + i * e, bytes.data() + (index[i] & 0xFFFFFFFF) * e, e);
     bytes.swap(sorted);
   }
 
   // Slots there are room for in the file, at most the header's count.
   Position slots_in_file() const {
     Position n = header_.slot_count;
-    while (n > 0 && impl_.slot_offset(n) + impl_.slot_size_ > bytes_.size()) --n;
+    while (n > 0 && impl_.slot_offset(n) + impl_.slot_size_ > size_) --n;
     return n;
   }
-  const std::uint8_t* slot_bytes(Position slot) const {
-    return bytes_.data() + impl_.slot_offset(slot);
+  // The bytes of a slot, from a run of whole pages read at a time (reading
+  // slot after slot costs a read a run); valid until the next call.
+  // nullptr, with read_error_ set, when the file could not be read there.
+  const std::uint8_t* slot_bytes(Position slot) {
+    const std::uint32_t page = impl_.page_of(slot);
+    if (page < run_first_ || page >= run_first_ + run_pages_) {
+      run_.resize(std::size_t{kRunPages} * kPageSize);
+      std::size_t got = 0;
+      run_pages_ = 0;
+      read_error_ = data_.read(std::uint64_t{page} * kPageSize, run_.data(), run_.size(), got);
+      if (read_error_) return nullptr;
+      run_first_ = page;
+      run_pages_ = static_cast<std::uint32_t>((got + kPageSize - 1) / kPageSize);
+    }
+    const std::size_t at = std::size_t{page - run_first_} * kPageSize +
+                           std::size_t{impl_.index_in_page(slot)} * impl_.slot_size_;
+    if (at + impl_.slot_size_ > run_pages_ * std::size_t{kPageSize} ||
+        impl_.slot_offset(slot) + impl_.slot_size_ > size_) {
+      read_error_ = err::kReadFault;  // the file was cut short since its size was taken
+      return nullptr;
+    }
+    return run_.data() + at;
   }
   bool touched(Position slot) const { return slot < touched_.size() && touched_[slot]; }
   // A slot counted by the header that is neither live nor free: one the
@@ -466,7 +552,13 @@ class FileCheck {
   const schema::FileDef& def_;
   EnvFile& data_;
   std::vector<Problem>& problems_;
-  std::vector<std::uint8_t> bytes_;
+  static constexpr std::uint32_t kRunPages = 16;
+  std::uint64_t size_ = 0;            // the data file's length
+  std::vector<std::uint8_t> run_;     // pages read together (slot_bytes)
+  std::uint32_t run_first_ = 0;       // the first of them
+  std::uint32_t run_pages_ = 0;
+  int read_error_ = err::kOk;
+  std::vector<Position> order_;       // live slots in first-key order
   FileImpl::Header header_;
   bool sound_header_ = false;
   bool short_ = false;
@@ -476,6 +568,12 @@ class FileCheck {
   std::vector<bool> free_;
   std::uint32_t damaged_ = 0;
   std::uint32_t records_ = 0;
+};
+
+struct FolderReader::Ordered {
+  Ordered(const File& file, EnvFile& data) : check(file, data, problems) {}
+  std::vector<Problem> problems;  // what the check found, before `check`
+  FileCheck check;
 };
 
 FolderReader::FolderReader() = default;
@@ -521,43 +619,59 @@ void FolderReader::check(const File& file, std::vector<Problem>& problems, Check
   totals.problems += problems.size() - before;
 }
 
-int FolderReader::records(const File& file, std::vector<std::vector<std::uint8_t>>& out,
-                          std::string& why) {
-  out.clear();
+int FolderReader::order(const File& file, std::string& why) {
   why.clear();
-  if (!present(file)) return err::kOk;
-  std::vector<Problem> problems;
-  FileCheck fc(file, *data_[file.index()], problems);
-  int rc = fc.load();
-  if (rc == err::kFileNotFound) return err::kOk;  // nothing written yet: no records
-  std::string name = file.data_file_name();
-  if (rc) {
+  auto& ordered = ordered_[file.index()];
+  ordered.reset();
+  if (!present(file)) {
+    why = describe({file.data_file_name(), 0, "is missing; the next start creates it empty"});
+    return err::kFileNotFound;
+  }
+  auto kept = std::make_unique<Ordered>(file, *data_[file.index()]);
+  FileCheck* fc = &kept->check;
+  const std::vector<Problem>& problems = kept->problems;
+  const std::string name = file.data_file_name();
+  if (int rc = fc->load()) {
     why = describe(problems.back());
     return rc;
   }
-  fc.scan_log();
-  if (!fc.sound_header()) {
+  fc->scan_log();
+  if (!fc->sound_header()) {
     why = describe(problems.back()) + "; start hollowfield once in this folder and quit it, "
                                       "then try again";
     return err::kInvalidDataFile;
   }
-  if (fc.pending()) {
+  if (fc->pending()) {
     why = std::string(file.name()) +
           ": the last session ended without closing the file, and its changes wait in " +
           file.name() + ".LOG; start hollowfield once in this folder and quit it, then try again";
     return err::kKeyFileMustBeRebuilt;
   }
-  fc.check_slots();
-  if (fc.short_file() || fc.damaged_slots()) {
+  fc->check_slots();
+  if (fc->short_file() || fc->damaged_slots()) {
     for (const Problem& p : problems)
-      if (p.file == name && (p.record || fc.short_file())) {
+      if (p.file == name && (p.record || fc->short_file())) {
         why = describe(p) + "; run hollowfield check";
         break;
       }
     return err::kInvalidDataFile;
   }
-  fc.ordered_records(out);
+  fc->order_records();
+  ordered = std::move(kept);
   return err::kOk;
+}
+
+std::size_t FolderReader::ordered(const File& file) const {
+  const auto& ordered = ordered_[file.index()];
+  return ordered ? ordered->check.ordered() : 0;
+}
+
+int FolderReader::each_record(const File& file,
+                              const std::function<int(const std::uint8_t*)>& visit,
+                              std::string& why) {
+  why.clear();
+  const auto& ordered = ordered_[file.index()];
+  return ordered ? ordered->check.visit_records(visit, why) : err::kOk;
 }
 
 int check_folder(std::vector<Problem>& problems, CheckTotals& totals, const File*& refused) {

@@ -1,5 +1,6 @@
 // Reading the record files of the folder without changing them: the file
-// check, and the records as the export takes them.
+// check, and the records as the export takes them. The data files are read
+// a run of pages at a time, never held whole in memory.
 //
 // A FolderReader opens and locks the data file of each of the eight files
 // as the program does, so that a copy of the program running in the folder
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,17 +60,29 @@ class FolderReader {
   // Problem per thing wrong; a missing data file is one.
   void check(const File& file, std::vector<Problem>& problems, CheckTotals& totals);
 
-  // The records of the file in the order of its first key (equal key values
-  // in record position order, as the store keeps them), each record_length()
-  // bytes; none for a missing file. Fails, with `why` telling the user, when
-  // the records cannot be taken as they stand: 46 when changes of a session
-  // that ended without closing the file wait in its log (a start of the
-  // program writes them into the file), 36 or 27 for a damaged or foreign
-  // data file. The keys are not read: records are ordered here.
-  int records(const File& file, std::vector<std::vector<std::uint8_t>>& out, std::string& why);
+  // Takes the records of the file as they stand and puts them in the order
+  // of its first key (equal key values in record position order, as the
+  // store keeps them), keeping only their positions; each_record() then
+  // reads them. Fails, with `why` telling the user and naming the data file
+  // as check() does: 2 when the file is missing or holds nothing, 46 when
+  // changes of a session that ended without closing the file wait in its
+  // log (a start of the program writes them into the file), 36 or 27 for a
+  // damaged or foreign data file. The keys are not read: records are
+  // ordered here.
+  int order(const File& file, std::string& why);
+  // The number of records order() found.
+  std::size_t ordered(const File& file) const;
+  // Hands each record found by order(), in that order, to `visit` as
+  // record_length() bytes valid during the call, read from the file one by
+  // one. Stops at the first non-zero result of `visit` and returns it; 30
+  // with `why` when a record can no longer be read.
+  int each_record(const File& file, const std::function<int(const std::uint8_t*)>& visit,
+                  std::string& why);
 
  private:
   std::unique_ptr<EnvFile> data_[kFileCount];
+  struct Ordered;  // a file's check, kept by order() for each_record()
+  std::unique_ptr<Ordered> ordered_[kFileCount];
 };
 
 // Checks every file of the store's folder. Returns 0 with the problems and

@@ -47,6 +47,7 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
     CommandLine::Command command;
     std::string folder;
     std::string wrong;
+    bool raw = false;
   };
   const Case cases[] = {
       {{}, CommandLine::kRun, "", ""},
@@ -58,6 +59,11 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
       {{"export", "roster"}, CommandLine::kExport, "roster", ""},
       {{"export", "a", "b"}, CommandLine::kUnknown, "a", "b"},
       {{"export", "--frob"}, CommandLine::kUnknown, "", "--frob"},
+      {{"export", "--raw"}, CommandLine::kExport, "", "", true},
+      {{"export", "--raw", "roster"}, CommandLine::kExport, "roster", "", true},
+      {{"export", "roster", "--raw"}, CommandLine::kExport, "roster", "", true},
+      {{"export", "--raw", "--raw"}, CommandLine::kUnknown, "", "--raw"},
+      {{"check", "--raw"}, CommandLine::kUnknown, "", "--raw"},
       {{"check", "now"}, CommandLine::kUnknown, "", "now"},
       {{"--help", "x"}, CommandLine::kUnknown, "", "x"},
       {{"Export"}, CommandLine::kUnknown, "", "Export"},
@@ -69,6 +75,9 @@ TEST(CommandLine, ArgumentsAndWhatTheyAsk) {
     EXPECT_EQ(line.command, c.command);
     EXPECT_EQ(line.folder, c.folder);
     EXPECT_EQ(line.wrong, c.wrong);
+    if (c.command != CommandLine::kUnknown) {
+      EXPECT_EQ(line.raw, c.raw);
+    }
   }
 }
 
@@ -136,7 +145,7 @@ TEST_F(ExportTest, EachFileInFirstKeyOrderWithItsValuesShaped) {
   store::close_all();
 
   std::ostringstream out, err;
-  ASSERT_EQ(app::export_files((dir_.path() / "roster").string(), out, err), 0) << err.str();
+  ASSERT_EQ(app::export_files((dir_.path() / "roster").string(), false, out, err), 0) << err.str();
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(names_in(dir_.path() / "roster"),
             (std::vector<std::string>{"CAMPER.csv", "CAMPSIT.csv", "DIST.csv", "GENINFO.csv",
@@ -173,7 +182,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
   for (int i = 0; i < store::kFileCount; ++i)
     fs::remove(dir_.file(store::all_files()[i]->data_file_name()));
   std::ostringstream out, err;
-  EXPECT_EQ(app::export_files("", out, err), 1);
+  EXPECT_EQ(app::export_files("", false, out, err), 1);
   EXPECT_NE(err.str().find("no record files here"), std::string::npos) << err.str();
   EXPECT_FALSE(fs::exists(dir_.file("export")));
   // A damaged record: the reason names it, and no CSV is written.
@@ -188,7 +197,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
     std::ofstream(dir_.file("CAMPER.DAT"), std::ios::binary | std::ios::trunc) << s;
   }
   err.str("");
-  EXPECT_EQ(app::export_files("", out, err), 1);
+  EXPECT_EQ(app::export_files("", false, out, err), 1);
   EXPECT_EQ(err.str(), "hollowfield: CAMPER.DAT: record 1: is damaged (checksum does not match); "
                        "run hollowfield check\n");
   EXPECT_FALSE(fs::exists(dir_.file("export")));
@@ -221,7 +230,8 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
   const ProgramRun help = run_program(dir.path(), "--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out, app::usage());
-  for (const char* word : {"hollowfield", "export", "check", "HOLLOW_PRINTER", "pdf:FOLDER", "F2 for Ctrl+Enter",
+  for (const char* word : {"hollowfield", "export [--raw] [FOLDER]", "check", "--help, -h",
+                           "HOLLOW_PRINTER", "pdf:FOLDER", "F2 for Ctrl+Enter",
                            "F3 for\nCtrl+Esc", "F4 for Ctrl+PgUp", "F5 for Ctrl+PgDn"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   EXPECT_EQ(help.err, "");
@@ -230,7 +240,9 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
 
   const ProgramRun version = run_program(dir.path(), "--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("hollowfield ") + menus::kVersion + "\n");
+  // The number alone; the main menu goes on showing "Version 2.0".
+  EXPECT_EQ(version.out, "hollowfield 2.0\n");
+  EXPECT_EQ(std::string(menus::kVersion), "Version 2.0");
 
   const ProgramRun wrong = run_program(dir.path(), "--colour");
   EXPECT_EQ(wrong.status, 2);
@@ -238,6 +250,26 @@ TEST(Program, HelpVersionAndUnknownArgumentsTouchNoFile) {
   EXPECT_EQ(wrong.err, "hollowfield: unknown argument '--colour'\n" + app::usage());
 
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{});
+}
+
+// Output that cannot be written is an error, not a silent success.
+TEST(Program, AFailedWriteToStandardOutputIsAnError) {
+  testing_support::TempDir dir;
+  create_all();
+  store::close_all();
+  const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
+  const fs::path err = dir.path().parent_path() / (dir.path().filename().string() + ".err");
+  for (const char* args : {"--help", "--version", "check", "export"}) {
+    SCOPED_TRACE(args);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + program.string() +
+                                "' " + args + " </dev/null >/dev/full 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(testing_support::read_file(err), "hollowfield: cannot write to standard output (No space left on "
+                          "device)\n");
+  }
+  fs::remove(err);
 }
 
 TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {

@@ -266,10 +266,25 @@ TEST_F(FileCheckTest, ChangesWaitingInTheLogAreTold) {
   FolderReader reader;
   const File* refused = nullptr;
   ASSERT_EQ(reader.lock_all(refused), 0);
-  std::vector<std::vector<std::uint8_t>> records;
   std::string why;
-  EXPECT_EQ(reader.records(CAMPER, records, why), err::kKeyFileMustBeRebuilt);
+  EXPECT_EQ(reader.order(CAMPER, why), err::kKeyFileMustBeRebuilt);
   EXPECT_NE(why.find("start hollowfield once in this folder"), std::string::npos) << why;
+}
+
+TEST_F(FileCheckTest, OneChangeWaitingIsToldInTheSingular) {
+  CAMPER.open();
+  ASSERT_EQ(error_code(), 0);
+  CAMPER.clear();
+  CPR.CAMPERNUM = 998;
+  CAMPER.add();
+  ASSERT_EQ(error_code(), 0);
+  const auto crashed = folder_bytes(dir_.path());
+  close_all();
+  restore(dir_.path(), crashed);
+  EXPECT_EQ(check_lines(),
+            std::vector<std::string>{"CAMPER.LOG: holds 1 change of a session that ended without "
+                                     "closing the file; the next start writes it into the data "
+                                     "file and rebuilds its keys"});
 }
 
 TEST_F(FileCheckTest, ARunningProgramsLockRefuses) {
@@ -309,20 +324,22 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
     FolderReader reader;
     const File* refused = nullptr;
     ASSERT_EQ(reader.lock_all(refused), 0);
-    std::vector<std::vector<std::uint8_t>> records;
     std::string why;
-    ASSERT_EQ(reader.records(CAMPER, records, why), 0) << why;
+    ASSERT_EQ(reader.order(CAMPER, why), 0) << why;
+    EXPECT_EQ(reader.ordered(CAMPER), expected.size());
     std::vector<std::string> got;
-    for (auto& r : records) got.emplace_back(r.begin(), r.end());
+    ASSERT_EQ(reader.each_record(CAMPER, [&](const std::uint8_t* r) {
+      got.emplace_back(r, r + CAMPER.record_length());
+      return 0;
+    }, why), 0) << why;
     EXPECT_EQ(got, expected);
   }
   flip(dir_.file("CAMPER.DAT"), camper_slot(8) + 40);
   FolderReader reader;
   const File* refused = nullptr;
   ASSERT_EQ(reader.lock_all(refused), 0);
-  std::vector<std::vector<std::uint8_t>> records;
   std::string why;
-  EXPECT_EQ(reader.records(CAMPER, records, why), err::kInvalidDataFile);
+  EXPECT_EQ(reader.order(CAMPER, why), err::kInvalidDataFile);
   EXPECT_EQ(why,
             "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
 }
