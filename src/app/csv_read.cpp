@@ -30,8 +30,10 @@ int Reader::peek() {
 }
 
 bool Reader::next(std::vector<std::string>& fields) {
-  fields.clear();
-  if (!error_.empty()) return false;
+  if (!error_.empty()) {
+    fields.clear();
+    return false;
+  }
   if (!started_) {
     started_ = true;
     // The byte-order mark some spreadsheets put before UTF-8.
@@ -46,54 +48,80 @@ bool Reader::next(std::vector<std::string>& fields) {
       }
       if (!error_.empty()) {
         record_line_ = 1;
+        fields.clear();
         return false;
       }
     }
   }
-  if (peek() < 0) return false;
+  if (peek() < 0) {
+    fields.clear();
+    return false;
+  }
   record_line_ = line_;
-  std::string field;
-  auto line_end = [&](int c) {
-    if (c == '\r' && peek() == '\n') get();
-    ++line_;
-  };
+  // The fields' strings are kept from record to record, so that their room
+  // is reused.
+  std::size_t count = 0;
   for (;;) {
-    int c = get();
-    if (c == '"' && field.empty()) {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& field = fields[count++];
+    field.clear();
+    int c = peek();
+    if (c == '"') {
+      get();
       // A quoted field, up to the quote that is not doubled.
       for (;;) {
+        const char* p = buffer_.data() + at_;
+        const char* q = p;
+        const char* e = buffer_.data() + end_;
+        while (q < e && *q != '"' && *q != '\r' && *q != '\n') ++q;
+        field.append(p, q);
+        at_ += static_cast<std::size_t>(q - p);
         c = get();
         if (c < 0) {
+          fields.resize(count);
           error_ = "a quoted field begun here is not closed";
           return false;
         }
         if (c == '"') {
-          if (peek() == '"') {
-            get();
-            field += '"';
-            continue;
-          }
-          break;
+          if (peek() != '"') break;
+          get();
+          field += '"';
+          continue;
         }
-        if (c == '\n' || (c == '\r' && peek() != '\n')) ++line_;
+        if (c == '\n' || peek() != '\n') ++line_;  // LF, CR LF or a lone CR
         field += static_cast<char>(c);
       }
       c = get();
       if (c != ',' && c != '\r' && c != '\n' && c >= 0) {
+        fields.resize(count);
         error_ = "text follows the closing quote of a field";
         record_line_ = line_;
         return false;
       }
     } else {
-      while (c >= 0 && c != ',' && c != '\r' && c != '\n') {
-        field += static_cast<char>(c);
-        c = get();
+      for (;;) {
+        if (at_ == end_ && !fill()) {
+          c = -1;
+          break;
+        }
+        const char* p = buffer_.data() + at_;
+        const char* q = p;
+        const char* e = buffer_.data() + end_;
+        while (q < e && *q != ',' && *q != '\r' && *q != '\n') ++q;
+        field.append(p, q);
+        at_ += static_cast<std::size_t>(q - p);
+        if (q < e) {
+          c = static_cast<unsigned char>(buffer_[at_++]);
+          break;
+        }
       }
     }
-    fields.push_back(std::move(field));
-    field.clear();
     if (c == ',') continue;
-    if (c >= 0) line_end(c);
+    if (c >= 0) {
+      if (c == '\r' && peek() == '\n') get();
+      ++line_;
+    }
+    fields.resize(count);
     return true;
   }
 }

@@ -38,6 +38,7 @@
 #include "forms/form_defs.h"
 #include "screen/cp437.h"
 #include "screen/utf8.h"
+#include "store/checksum.h"
 #include "store/check.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -244,6 +245,12 @@ std::vector<FieldPlan> plans_of(const store::File& file) {
 bool to_cp437(std::string_view utf8, std::string& out, std::string& why) {
   out.clear();
   while (!utf8.empty()) {
+    const unsigned char first = static_cast<unsigned char>(utf8.front());
+    if (first >= 0x20 && first < 0x7F) {  // printable ASCII: the same byte
+      out += static_cast<char>(first);
+      utf8.remove_prefix(1);
+      continue;
+    }
     char32_t c = 0;
     const std::size_t n = screen::decode_utf8(utf8, &c);
     if (n == screen::kUtf8Invalid || n == screen::kUtf8Incomplete) {
@@ -365,6 +372,7 @@ class Import {
   bool present_[store::kFileCount] = {};
   std::uint32_t on_file_[store::kFileCount] = {};
   std::uint64_t rows_done_ = 0, to_add_ = 0;
+  std::string scratch_;
 };
 
 void Import::error(const std::string& where, const std::string& what) {
@@ -619,21 +627,20 @@ bool Import::build(CsvFile& f, const std::vector<std::string>& fields, int line,
 bool Import::value(FieldPlan& p, std::string_view raw, std::string& why) {
   std::string_view v = without_formula_guard(raw);
   while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  const std::string given = in_quotes(raw);
   auto wrong = [&](const std::string& expected) {
-    why = given + " is not " + expected;
+    why = in_quotes(raw) + " is not " + expected;
     return false;
   };
   switch (p.shape) {
     case Shape::kText: {
-      std::string text;
+      std::string& text = scratch_;
       if (!to_cp437(v, text, why)) return false;
       const std::uint8_t marks = p.on_form ? p.on_form->marks : 0;
       if (marks & screen::kLeftJustify) text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
       if (marks & screen::kUpper)
         for (char& c : text) c = upper(c);
       if (text.size() > p.var.size) {
-        why = given + " is " + std::to_string(text.size()) + " characters long; the field holds " +
+        why = in_quotes(raw) + " is " + std::to_string(text.size()) + " characters long; the field holds " +
               std::to_string(p.var.size);
         return false;
       }
@@ -642,10 +649,12 @@ bool Import::value(FieldPlan& p, std::string_view raw, std::string& why) {
       return true;
     }
     case Shape::kChoice: {
-      const std::string choice = upper(values::trim(v));
+      const std::string_view choice = values::trim(v);
       if (choice.empty()) return true;  // a choice never made
       for (const screen::ChoiceItem& item : p.on_form->items)
-        if (choice == item.text) {
+        if (choice.size() == std::strlen(item.text) &&
+            std::equal(choice.begin(), choice.end(), item.text,
+                       [](char a, char b) { return upper(a) == b; })) {
           std::memset(p.var.p, ' ', p.var.size);
           std::memcpy(p.var.p, item.text, std::strlen(item.text));
           return true;
@@ -901,11 +910,13 @@ bool Import::row(CsvFile& f, const std::vector<std::string>& fields, int line, P
 // Whether every CSV file still holds what the check read.
 bool Import::unchanged(CsvFile& f) {
   std::ifstream in(f.path, std::ios::binary);
-  csv::Reader reader(in);
-  std::vector<std::string> fields;
-  while (reader.next(fields)) {
+  std::vector<char> buffer(64 * 1024);
+  std::uint32_t crc = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    crc = store::crc32c(buffer.data(), static_cast<std::size_t>(in.gcount()), crc);
   }
-  if (in.bad() || reader.checksum() != f.checksum) {
+  if (in.bad() || crc != f.checksum) {
     err_ << "hollowfield: " << f.path.string() << " changed while it was checked; nothing was "
          << "imported; run the import again\n";
     return false;
