@@ -371,7 +371,7 @@ class Import {
   bool unknown_[store::kFileCount] = {};  // its CSV file could not be read: look-ups pass
   bool present_[store::kFileCount] = {};
   std::uint32_t on_file_[store::kFileCount] = {};
-  std::uint64_t rows_done_ = 0, to_add_ = 0;
+  std::uint64_t rows_done_ = 0, rows_total_ = 0;
   std::string scratch_;
 };
 
@@ -574,7 +574,7 @@ void Import::pass(CsvFile& f, Pass pass) {
     if (pass != Pass::kClaims) {
       ++rows_done_;
       progress_.update(pass == Pass::kCheck ? "checked" : "imported", rows_done_,
-                       pass == Pass::kWrite ? to_add_ : 0);
+                       pass == Pass::kWrite ? rows_total_ : 0);
     }
   }
   if (!reader.error().empty() && pass == Pass::kCheck) {
@@ -1001,7 +1001,7 @@ int Import::run() {
   }
   for (CsvFile& f : files_)
     if (!unchanged(f)) return 1;
-  for (CsvFile& f : files_) to_add_ += f.added;
+  for (CsvFile& f : files_) rows_total_ += f.added + f.already;
   if (!open_files(counts)) {
     store::close_all();
     return 1;
