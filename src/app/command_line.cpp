@@ -1,6 +1,8 @@
 // The command line: which command, the usage, and the file check.
 #include "app/command_line.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -26,7 +28,23 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   else if (first == "--version") line.command = CommandLine::kVersion;
   else if (first == "check") line.command = CommandLine::kCheck;
   else if (first == "export") line.command = CommandLine::kExport;
+  else if (first == "import") line.command = CommandLine::kImport;
   else return unknown(first);
+  if (line.command == CommandLine::kImport) {
+    if (args.size() > 1 && args[1] == "--template") {
+      if (args.size() < 3 || args.size() > 4) return unknown(args.size() < 3 ? args[1] : args[4]);
+      line.command = CommandLine::kTemplate;
+      line.paths = {args[2]};
+      if (args.size() == 4) line.folder = args[3];
+      return line;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--dry-run") line.dry_run = true;
+      else if (!args[i].empty() && args[i][0] == '-') return unknown(args[i]);
+      else line.paths.push_back(args[i]);
+    }
+    return line;
+  }
   std::size_t next = 1;
   if (line.command == CommandLine::kExport) {
     // export [--raw] [FOLDER], the option before or after the folder.
@@ -56,6 +74,13 @@ std::string usage() {
          "                                   folder; text that a spreadsheet would run as a\n"
          "                                   formula (=, +, -, @) gets a leading ', except\n"
          "                                   with --raw, which writes values as stored\n"
+         "       hollowfield import [--dry-run] PATH...\n"
+         "                                   add the rows of CSV files (CAMPER.csv ..., or\n"
+         "                                   every such file in a folder PATH) to the\n"
+         "                                   record files of the current folder, all or\n"
+         "                                   nothing; --dry-run checks and counts only\n"
+         "       hollowfield import --template FILE [FOLDER]\n"
+         "                                   write FILE.csv holding only its header row\n"
          "       hollowfield check           check the record and key files of the current\n"
          "                                   folder without changing them; exit status 0\n"
          "                                   when all is well, 1 when something is damaged\n"
@@ -122,6 +147,16 @@ int run(const CommandLine& line, std::ostream& out, std::ostream& err) {
       return export_files(line.folder, line.raw, out, err);
     case CommandLine::kCheck:
       return check_files(out, err);
+    case CommandLine::kImport:
+      if (line.paths.empty()) {
+        err << "hollowfield: import needs a CSV file or a folder of them\n" << usage();
+        return 2;
+      }
+      return import_files({.paths = line.paths, .dry_run = line.dry_run,
+                           .progress = ::isatty(STDERR_FILENO) == 1},
+                          out, err);
+    case CommandLine::kTemplate:
+      return write_template(line.paths[0], line.folder, out, err);
     case CommandLine::kRun:
     case CommandLine::kUnknown:
       break;

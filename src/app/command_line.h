@@ -1,6 +1,6 @@
 // The command line. `hollowfield` alone runs the program on the terminal;
-// `export`, `check`, `--help` (`-h`) and `--version` run without a terminal
-// (input and output may be redirected) and end with an exit status.
+// `export`, `import`, `check`, `--help` (`-h`) and `--version` run without a
+// terminal (input and output may be redirected) and end with an exit status.
 #pragma once
 
 #include <ostream>
@@ -10,11 +10,13 @@
 namespace app {
 
 struct CommandLine {
-  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kUnknown };
+  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kImport, kTemplate, kUnknown };
   Command command = kRun;
-  std::string folder;  // export: the folder given, empty for the default
+  std::string folder;  // export, template: the folder given, empty for the default
   bool raw = false;    // export --raw: values exactly as stored
   std::string wrong;   // kUnknown: the argument not understood
+  std::vector<std::string> paths;  // import: the CSV files and folders; template: the file
+  bool dry_run = false;            // import --dry-run
 };
 
 // What the arguments after the program's name ask for.
@@ -42,6 +44,29 @@ int run_command(const CommandLine& line, std::ostream& out, std::ostream& err);
 // program, damaged, missing or empty beside the others, with changes of an
 // unclosed session waiting, or a CSV file that cannot be written).
 int export_files(const std::string& folder, bool raw, std::ostream& out, std::ostream& err);
+
+// Adds the records of CSV files to the record files of the store's folder:
+// each path a file named after its record file (CAMPER.csv, letter case
+// not minding) or a folder of such files. Every row is checked as its form
+// checks what is typed, against the files and the rest of the import,
+// before anything is written; a row equal to a record on file is passed
+// over. 0 when every new record is on disk (counts per file on `out`); 1
+// when anything is wrong, every error on `err` as "CAMPER.csv:12: CPR.PACK:
+// pack 045 is not on file", nothing written; 1 too when the folder is
+// locked, needs a start first or is damaged. A dry run checks and counts,
+// writing nothing.
+struct ImportRequest {
+  std::vector<std::string> paths;
+  bool dry_run = false;
+  bool progress = false;  // a line on `err` counting the rows of a long import
+};
+int import_files(const ImportRequest& request, std::ostream& out, std::ostream& err);
+
+// Writes FILE.csv into `folder` (empty: the store's folder) holding the
+// header row of the record file named (CAMPER or CAMPER.csv) and nothing
+// else; a file of that name already there is left alone (status 1).
+int write_template(const std::string& file, const std::string& folder, std::ostream& out,
+                   std::ostream& err);
 
 // Checks every data and key file of the store's folder without changing
 // them: one line per problem on `out`, then a line of totals. 0 when all is

@@ -3,6 +3,7 @@
 // counselor and its location. Two entries may share a name.
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -73,5 +74,6 @@ static_assert(kForm.screen.fields[5].row == 7 && kForm.screen.fields[5].col == 3
 }  // namespace
 
 void ACTADD() { run_form(kForm); }
+const FormDef& actadd_form() { return kForm; }
 
 }  // namespace forms

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -236,5 +237,6 @@ static_assert(kForm.screen.fields[24].row == 20 && kForm.screen.fields[24].col =
 }  // namespace
 
 void APPSUP() { run_form(kForm); }
+const FormDef& appsup_form() { return kForm; }
 
 }  // namespace forms

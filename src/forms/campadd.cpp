@@ -3,6 +3,7 @@
 // name.
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -58,5 +59,6 @@ static_assert(kForm.screen.fields[3].row == 5 && kForm.screen.fields[3].col == 1
 }  // namespace
 
 void CAMPADD() { run_form(kForm); }
+const FormDef& campadd_form() { return kForm; }
 
 }  // namespace forms

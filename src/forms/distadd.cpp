@@ -3,6 +3,7 @@
 // may not be on file twice, in any letter case.
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -47,5 +48,6 @@ static_assert(kForm.screen.fields[2].row == 4 && kForm.screen.fields[2].col == 3
 }  // namespace
 
 void DISTADD() { run_form(kForm); }
+const FormDef& distadd_form() { return kForm; }
 
 }  // namespace forms

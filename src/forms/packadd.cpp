@@ -8,6 +8,7 @@
 #include <iterator>
 #include <span>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -142,5 +143,6 @@ static_assert(PackScreen<kPackAdd>::texts.size() == PackScreen<kPackAdd1>::texts
 
 void PACKADD() { run_form(PackScreen<kPackAdd>::form); }
 void PACKADD1() { run_form(PackScreen<kPackAdd1>::form); }
+const FormDef& packadd_form() { return PackScreen<kPackAdd>::form; }
 
 }  // namespace forms

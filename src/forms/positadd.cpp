@@ -3,6 +3,7 @@
 // positions may share a name.
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -68,5 +69,6 @@ static_assert(kForm.screen.fields[4].row == 6 && kForm.screen.fields[4].col == 3
 }  // namespace
 
 void POSITADD() { run_form(kForm); }
+const FormDef& positadd_form() { return kForm; }
 
 }  // namespace forms

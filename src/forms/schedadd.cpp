@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -165,5 +166,6 @@ static_assert(help_as_laid_out());
 }  // namespace
 
 void SCHEDADD() { run_form(kForm); }
+const FormDef& schedadd_form() { return kForm; }
 
 }  // namespace forms

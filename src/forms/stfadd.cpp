@@ -4,6 +4,7 @@
 // the user, never copied from the position.
 #include <cstdint>
 
+#include "forms/form_defs.h"
 #include "forms/forms.h"
 #include "forms/update_form.h"
 
@@ -133,5 +134,6 @@ static_assert(kForm.screen.fields[15].row == 10 && kForm.screen.fields[15].col =
 }  // namespace
 
 void STFADD() { run_form(kForm); }
+const FormDef& stfadd_form() { return kForm; }
 
 }  // namespace forms

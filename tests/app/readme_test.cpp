@@ -27,8 +27,9 @@ TEST(ReadmeTxt, NamesOnlyCommandsTheProgramAccepts) {
   std::set<std::string> named;
   // "hollowfield export --raw [FOLDER]": the words after the name up to
   // the first placeholder or the end of the line (not a folder's name, as
-  // in share/hollowfield).
-  const std::regex command(R"((?:^|[^/A-Za-z])hollowfield((?: +(?:--?[a-z]+|[a-z]+))*))");
+  // in share/hollowfield); a word in capitals is a file's name, as in
+  // "import --template CAMPER".
+  const std::regex command(R"((?:^|[^/A-Za-z])hollowfield((?: +(?:--?[a-z-]+|[a-z]+|[A-Z]+\b))*))");
   for (std::sregex_iterator m(text.begin(), text.end(), command), end; m != end; ++m) {
     std::istringstream words((*m)[1].str());
     std::vector<std::string> args;
@@ -37,7 +38,7 @@ TEST(ReadmeTxt, NamesOnlyCommandsTheProgramAccepts) {
     EXPECT_NE(line.command, app::CommandLine::kUnknown) << "hollowfield" << (*m)[1].str();
     if (!args.empty()) named.insert(args[0]);
   }
-  for (const char* c : {"export", "check"}) EXPECT_TRUE(named.count(c)) << c << " is not told";
+  for (const char* c : {"export", "check", "import"}) EXPECT_TRUE(named.count(c)) << c << " is not told";
   EXPECT_NE(text.find("--raw"), std::string::npos);
   EXPECT_NE(text.find("HOLLOW_PRINTER"), std::string::npos);
 }
