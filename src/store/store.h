@@ -65,6 +65,9 @@ constexpr int kFileAlreadyOpen = 51;    // "FILE ALREADY OPEN"
 constexpr int kNoCreateAttribute = 54;  // "NO CREATE ATTRIBUTE"
 constexpr int kExclusiveAccess = 63;    // "EXCLUSIVE ACCESS REQUIRED"
 constexpr int kSharingViolation = 64;   // "SHARING VIOLATION"
+// Between the Env and the store only: the path is a folder, FIFO, device or
+// the like. The store tells it as 36 (a data file or log) or 38 (a key).
+constexpr int kNotAFile = 90;
 }  // namespace err
 
 // The fixed text of a code; a code without a text of its own above 67 reads

@@ -152,8 +152,16 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: is shorter than the " + std::to_string(model_.rbegin()->first) +
         " record slots its header counts (records lost)"}},
+      // The copy damaged holds the generation of the last close, so the log
+      // of the one before cannot be shown to be in the data file: it is
+      // written in again.
       {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 44); },
        {"CAMPER.DAT: copy 1 of its header is damaged; the next start counts the records again "
+        "from the other",
+        "CAMPER.LOG: holds 600 changes that the data file may lack, its header copy being "
+        "lost; the next start writes them into the data file again and rebuilds its keys"}},
+      {"the other header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 512 + 44); },
+       {"CAMPER.DAT: copy 2 of its header is damaged; the next start counts the records again "
         "from the other"}},
       {"both header copies damaged",
        [&] {
@@ -162,7 +170,16 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: both copies of its header are damaged (INVALID DATA FILE)"}},
       {"data file empty", [&] { spill(dir_.file("CAMPER.DAT"), ""); },
-       {"CAMPER.DAT: holds nothing (a create that never finished); the next start creates it "
+       {"CAMPER.DAT: holds nothing, though its key file CAMPER.ALPHA.KEY lists " +
+        std::to_string(model_.size()) +
+        " records: the next start stops (INVALID DATA FILE); put it back from a copy, or run "
+        "hollowfield repair"}},
+      {"data file of no records empty",
+       [&] {
+         spill(dir_.file("DIST.DAT"), "");
+         spill(dir_.file("DIST.LOG"), "");
+       },
+       {"DIST.DAT: holds nothing (a create that never finished); the next start creates it "
         "empty"}},
       {"data file missing", [&] { fs::remove(dir_.file("DIST.DAT")); },
        {"DIST.DAT: is missing; the next start creates it empty"}},

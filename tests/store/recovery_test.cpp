@@ -198,19 +198,18 @@ TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
     EXPECT_EQ(error_code(), err::kInvalidDataFile);
     close_all();
   }
-  // A log of another file or generation is stale: ignored, the data file
-  // opens as last checkpointed.
+  // The session did not close, so the log must be its own: one naming
+  // another file or generation would lose its changes. The open stops and
+  // changes nothing.
   for (std::size_t at : {std::size_t{12}, std::size_t{20}}) {
     SCOPED_TRACE(at == 12 ? "file id" : "generation");
     env_.set_contents(kData, data);
     env_.set_contents(kLog, forge(log, at, 8, 0x1234567));
+    const std::vector<std::uint8_t> forged = env_.contents(kLog);
     CAMPER.open();
-    if (error_code() == err::kKeyFileMustBeRebuilt) CAMPER.build();  // rebuilt above
-    ASSERT_EQ(error_code(), 0) << error_text();
-    Records actual = read_all(CAMPER);
-    EXPECT_EQ(actual.size(), 40u);
-    EXPECT_NE(actual[5], model[5]) << "a stale log was replayed";
-    EXPECT_EQ(env_.contents(kData).size(), data.size());
+    EXPECT_EQ(error_code(), err::kInvalidDataFile);
+    EXPECT_EQ(env_.contents(kData), data);
+    EXPECT_EQ(env_.contents(kLog), forged);
     close_all();
   }
   // And the log as it was still recovers every change.
