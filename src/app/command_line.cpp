@@ -41,7 +41,8 @@ std::string usage() {
          "                                   folder\n"
          "       hollowfield check           check the record and key files of the current\n"
          "                                   folder without changing them; exit status 0\n"
-         "                                   when all is well, 1 when something is damaged\n"
+         "                                   when all is well, 1 when something is damaged,\n"
+         "                                   3 when a file could not be checked\n"
          "       hollowfield --help          show this text\n"
          "       hollowfield --version       show the version\n"
          "\n"
@@ -67,7 +68,7 @@ int check_files(std::ostream& out, std::ostream& err) {
   const store::File* refused = nullptr;
   if (int rc = store::check_folder(problems, totals, refused)) {
     err << "hollowfield: " << refused->name() << ": " << store::error_text_for(rc) << "\n";
-    return 1;
+    return kCouldNotCheck;
   }
   for (const store::Problem& p : problems) out << store::describe(p) << "\n";
   out << "Checked " << count(totals.files, "data file", "data files") << ", "
@@ -75,7 +76,9 @@ int check_files(std::ostream& out, std::ostream& err) {
       << count(totals.entries, "key entry", "key entries") << ": "
       << (totals.problems ? count(totals.problems, "problem", "problems") : "no problems") << "\n";
   out.flush();
-  return totals.problems == 0 ? 0 : 1;
+  // A file that could not be read leaves the check incomplete: that is told
+  // apart from damage found, so that a script knows whether to look again.
+  return totals.unreadable ? kCouldNotCheck : totals.problems ? kProblemsFound : 0;
 }
 
 int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {

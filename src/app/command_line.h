@@ -38,8 +38,13 @@ int run_command(const CommandLine& line, std::ostream& out, std::ostream& err);
 int export_files(const std::string& folder, std::ostream& out, std::ostream& err);
 
 // Checks every data and key file of the store's folder without changing
-// them: one line per problem on `out`, then a line of totals. 0 when all is
-// well, 1 when something is wrong or a file is locked (reason on `err`).
+// them (read-only, so a folder on read-only media can be checked): one line
+// per problem on `out`, then a line of totals. 0 when all is well,
+// kProblemsFound when something is wrong, kCouldNotCheck when a file could
+// not be opened or read or a running program holds the locks (reason on
+// `err`); a wrong command line is 2, as for every command.
+constexpr int kProblemsFound = 1;
+constexpr int kCouldNotCheck = 3;
 int check_files(std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -62,7 +62,7 @@ class FileCheck {
     }
     if (bytes_.empty()) return err::kFileNotFound;
     if (bytes_.size() < 2 * kHeaderCopySize) {
-      data_problem(0, "is cut short inside its header");
+      data_problem(0, "is cut short inside its header (INVALID DATA FILE)");
       start_ = err::kInvalidDataFile;
       return err::kInvalidDataFile;
     }

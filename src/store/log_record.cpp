@@ -115,7 +115,7 @@ void scan_log(EnvFile& log, const DataHeader& header, std::uint32_t record_lengt
   if (get32(head + log_header::kChecksum) !=
           crc32c(head + kChecksumSize, kLogHeader - kChecksumSize) ||
       std::memcmp(head + log_header::kMagic, kLogMagic, kMagicSize) != 0) {
-    scan.damage = "its header is damaged";
+    scan.damage = "has a damaged header";
     return;
   }
   if (get64(head + log_header::kFileId) != header.file_id) {
@@ -123,7 +123,7 @@ void scan_log(EnvFile& log, const DataHeader& header, std::uint32_t record_lengt
     return;
   }
   if (get32(head + log_header::kRecordLength) != record_length) {
-    scan.damage = "its header names another record length";
+    scan.damage = "names another record length";
     return;
   }
   scan.head = LogScan::kOfThisFile;

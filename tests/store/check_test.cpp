@@ -163,6 +163,28 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
       {"the other header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), 512 + 44); },
        {"CAMPER.DAT: copy 2 of its header is damaged; the next start counts the records again "
         "from the other"}},
+      // The other copy serves: the records behind it are checked.
+      {"one header copy and a record damaged",
+       [&] {
+         flip(dir_.file("CAMPER.DAT"), 512 + 44);
+         flip(dir_.file("CAMPER.DAT"), slot8 + 40);
+       },
+       {"CAMPER.DAT: copy 2 of its header is damaged; the next start counts the records again "
+        "from the other",
+        "CAMPER.DAT: record 8: is damaged (checksum does not match)"}},
+      // Counts are weighed against the file's size before they are used.
+      {"header counting 0x7FFFFFFF slots",
+       [&] {
+         std::string s = slurp(dir_.file("CAMPER.DAT"));
+         for (int copy = 0; copy < 2; ++copy) {
+           auto* p = reinterpret_cast<std::uint8_t*>(s.data()) + copy * format::kHeaderCopySize;
+           format::put32(p + format::data_header::kSlotCount, 0x7FFFFFFF);
+           format::put32(p, crc32c(p + 4, format::kHeaderCopySize - 4));
+         }
+         spill(dir_.file("CAMPER.DAT"), s);
+       },
+       {"CAMPER.DAT: is shorter than the 2147483647 record slots its header counts (records "
+        "lost)"}},
       {"both header copies damaged",
        [&] {
          flip(dir_.file("CAMPER.DAT"), 44);
