@@ -22,6 +22,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   else if (first == "--version") line.command = CommandLine::kVersion;
   else if (first == "check") line.command = CommandLine::kCheck;
   else if (first == "export") line.command = CommandLine::kExport;
+  else if (first == "repair") line.command = CommandLine::kRepair;
   else return unknown(first);
   std::size_t allowed = 1;
   if (line.command == CommandLine::kExport && args.size() > 1 && !args[1].empty() &&
@@ -43,6 +44,9 @@ std::string usage() {
          "                                   folder without changing them; exit status 0\n"
          "                                   when all is well, 1 when something is damaged,\n"
          "                                   3 when a file could not be checked\n"
+         "       hollowfield repair          repair what check finds damaged, after copying\n"
+         "                                   every file it changes into repair-<date-time>/\n"
+         "                                   in the folder; not while the program runs\n"
          "       hollowfield --help          show this text\n"
          "       hollowfield --version       show the version\n"
          "\n"
@@ -93,6 +97,8 @@ int run_command(const CommandLine& line, std::ostream& out, std::ostream& err) {
       return export_files(line.folder, out, err);
     case CommandLine::kCheck:
       return check_files(out, err);
+    case CommandLine::kRepair:
+      return repair_files(out, err);
     case CommandLine::kRun:
     case CommandLine::kUnknown:
       break;

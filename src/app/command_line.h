@@ -10,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kUnknown };
+  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kRepair, kUnknown };
   Command command = kRun;
   std::string folder;  // export: the folder given, empty for the default
   std::string wrong;   // kUnknown: the argument not understood
@@ -46,5 +46,16 @@ int export_files(const std::string& folder, std::ostream& out, std::ostream& err
 constexpr int kProblemsFound = 1;
 constexpr int kCouldNotCheck = 3;
 int check_files(std::ostream& out, std::ostream& err);
+
+// Repairs what the check finds damaged in the store's folder, after copying
+// every file it changes into repair-<yyyymmdd-hhmmss>/ there: rebuilds keys,
+// writes in the sound part of a log, moves damaged records out (their bytes
+// set aside, what can be read of their fields printed), writes a fresh
+// header from the good copy; then checks again. Says what it did on `out`.
+// 0 when the check then finds nothing (or found nothing to begin with),
+// kProblemsFound when something could not be repaired, kCouldNotCheck when
+// a running program holds the locks or a file cannot be read (nothing
+// changed).
+int repair_files(std::ostream& out, std::ostream& err);
 
 }  // namespace app

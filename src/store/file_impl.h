@@ -90,6 +90,7 @@ class FileImpl {
  private:
   friend class Rebuilder;
   friend class FileCheck;  // check.cpp: reads the files' slots, never writes
+  friend class Repairer;   // repair.cpp: rewrites a damaged file from its slots
 
   // Opening, in parts. `held` is the data file when create() has it open
   // and locked already. With `known` (when healing) the header is taken as
