@@ -565,11 +565,21 @@ int FolderReader::records(const File& file, std::vector<std::vector<std::uint8_t
     why = std::string(file.data_file_name()) + ": is not a file (a folder, FIFO or device)";
     return err::kInvalidDataFile;
   }
-  if (!present(file)) return err::kOk;
+  // Missing, or nothing written yet: no records, unless its keys or log
+  // show it held some (then it was lost, and an empty export would hide it).
+  auto lost = [&] {
+    std::string what;
+    file.impl()->lost_records(what);
+    if (what.empty()) return err::kOk;
+    why = std::string(file.data_file_name()) + ": is missing or empty, though " + what +
+          "; run hollowfield check";
+    return err::kInvalidDataFile;
+  };
+  if (!present(file)) return lost();
   std::vector<Problem> problems;
   FileCheck fc(file, *data_[file.index()], problems);
   int rc = fc.load();
-  if (rc == err::kFileNotFound) return err::kOk;  // nothing written yet: no records
+  if (rc == err::kFileNotFound) return lost();
   std::string name = file.data_file_name();
   if (rc) {
     why = describe(problems.back());

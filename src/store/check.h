@@ -70,7 +70,9 @@ class FolderReader {
   // The records of the file in the order of its first key (equal key values
   // in record position order, as the store keeps them), each record_length()
   // bytes; none for a missing file. Fails, with `why` telling the user, when
-  // the records cannot be taken as they stand: 46 when changes of a session
+  // the records cannot be taken as they stand: 36 when the data file is
+  // missing or empty while its keys list records or its log holds changes
+  // (it was lost), or is not a file; 46 when changes of a session
   // that ended without closing the file wait in its log (a start of the
   // program writes them into the file), 36 or 27 for a damaged or foreign
   // data file. The keys are not read: records are ordered here.

@@ -123,13 +123,18 @@ class File {
   bool is_open() const;
 
   // Opens the data file and its keys. Codes: 2 data file missing (or of no
-  // bytes: a create that never wrote), 46 a key file missing, left out of
+  // bytes: a create that never wrote) while no key file lists a record and
+  // its log holds no change (else 36: the data file was lost, and is not to
+  // be created anew), 46 a key file missing, left out of
   // date by a crash or marked out of date after damage, 38 a key file
   // damaged or foreign, 27 stored layout differs, 36 data file damaged
   // (after a crash too: a file that holds fewer records than its header
   // and log account for, or a log record that cannot be its own, is
-  // refused and left untouched), 32 locked by another process, 51 already
-  // open.
+  // refused and left untouched; so is a session that did not close whose
+  // log is missing, cut, damaged or another file's, and a damaged header
+  // copy whose log cannot show it is stale), 32 locked by another process,
+  // 51 already open. A folder, FIFO or device in place of the data file or
+  // log is refused with 36, in place of a key with 38.
   void open();
   // Creates an empty data file with all its keys, then opens it. The data
   // file is made exclusively and locked before anything is written: when

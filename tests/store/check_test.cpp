@@ -366,4 +366,20 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
             "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
 }
 
+// A data file gone while its keys still list records gives no records: it
+// refuses, where an empty list would hide the loss.
+TEST_F(FileCheckTest, RecordsOfALostDataFileAreRefused) {
+  fs::remove(dir_.file("CAMPER.DAT"));
+  FolderReader reader;
+  const File* refused = nullptr;
+  ASSERT_EQ(reader.lock_all(refused), 0);
+  std::vector<std::vector<std::uint8_t>> records;
+  std::string why;
+  EXPECT_EQ(reader.records(CAMPER, records, why), err::kInvalidDataFile);
+  EXPECT_EQ(why, "CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists " +
+                     std::to_string(model_.size()) + " records; run hollowfield check");
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(reader.records(DIST, records, why), 0) << why;
+}
+
 }  // namespace
