@@ -82,11 +82,10 @@ class FileCheck {
     scan_log(env(), impl_.log_path(), copies[newer_copy(copies, valid)], def_.length, scan_);
     plan_ = plan_open(copies, valid, scan_);
     header_ = copies[plan_.header];
-    const bool recount = plan_.action == OpenPlan::kRecover && !plan_.replay;
     for (int i = 0; i < 2; ++i)
       if (!valid[i])
         data_problem(0, "copy " + std::to_string(i + 1) + " of its header is damaged" +
-                            (recount || plan_.action == OpenPlan::kRecover
+                            (plan_.action == OpenPlan::kRecover
                                  ? "; the next start counts the records again from the other"
                                  : ""));
     if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id)

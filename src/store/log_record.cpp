@@ -36,7 +36,8 @@ LogRecordReading read_log_record(const std::uint8_t* b, std::size_t have,
   LogRecordReading r;
   const std::size_t size = kLogRecordHeader + std::size_t{record_length};
   if (have < size) return r;  // the file ends inside it: a torn last record
-  if (get32(b + log_record::kChecksum) != crc32c(b + kChecksumSize, size - kChecksumSize, state.seed))
+  if (get32(b + log_record::kChecksum) !=
+      crc32c(b + kChecksumSize, size - kChecksumSize, state.seed))
     return r;
   r.slot = get32(b + log_record::kSlot);
   r.operation = b[log_record::kOperation];
@@ -231,15 +232,17 @@ OpenPlan plan_open(const DataHeader copies[2], const bool valid[2], const LogSca
     return p;
   };
   const char* cannot = ": the last session's changes cannot be applied";
-  if (scan.head == LogScan::kNotAFile) return stop("is not a file (a folder, FIFO or device)", true);
+  if (scan.head == LogScan::kNotAFile)
+    return stop("is not a file (a folder, FIFO or device)", true);
   const bool of_file = scan.head == LogScan::kOfThisFile;
   const bool doubt = !(valid[0] && valid[1]) || copies[0].file_id != copies[1].file_id;
   if (doubt) {
     // The copy lost may have been the one telling that a session was open:
     // the log must show whether its changes are in the slots already.
-    const std::string lost = !(valid[0] && valid[1])
-                                 ? "copy " + std::to_string(2 - p.header) + " of its header is damaged"
-                                 : "the two copies of its header name different files";
+    const std::string lost =
+        !(valid[0] && valid[1])
+            ? "copy " + std::to_string(2 - p.header) + " of its header is damaged"
+            : "the two copies of its header name different files";
     if (!of_file)
       return stop(lost + ", and its log " + log_state(scan) +
                       ": whether changes of the last session wait in it cannot be told",
@@ -252,7 +255,9 @@ OpenPlan plan_open(const DataHeader copies[2], const bool valid[2], const LogSca
   }
   if (h.session_open) {
     // The last session did not close: its log holds every change it made.
-    if (!of_file) return stop("the last session did not close, and the log " + log_state(scan) + cannot, true);
+    if (!of_file)
+      return stop("the last session did not close, and the log " + log_state(scan) + cannot,
+                  true);
     if (scan.generation != h.generation)
       return stop("the last session did not close, and the log is of another generation of "
                   "the data file" + std::string(cannot), true);

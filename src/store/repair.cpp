@@ -163,7 +163,7 @@ class Repairer {
         const std::uint8_t* r = log_bytes.data() + kLogHeader + std::size_t{i} * record;
         const Position slot = get32(r + log_record::kSlot);
         if (slot > slots) {
-          grow(slots, slot);
+          grow(slot);
           slots = slot;
         }
         impl_.encode_slot(slot, r[log_record::kOperation] == kLogWrite ? r + kLogRecordHeader
@@ -185,8 +185,8 @@ class Repairer {
         m.slot = s;
         m.saved_as = std::string(def_.name) + ".record-" + std::to_string(s) + ".bin";
         m.image.assign(raw + kSlotOverhead, raw + kSlotOverhead + def_.length);
-        if ((rc = write_file(aside_ + "/" + m.saved_as, std::vector<std::uint8_t>(raw, raw + size))))
-          return rc;
+        const std::vector<std::uint8_t> whole(raw, raw + size);
+        if ((rc = write_file(aside_ + "/" + m.saved_as, whole))) return rc;
         say("moved the damaged record " + std::to_string(s) + " out of " + def_.data_file +
             " (its slot is free now; its bytes are in " + base_name(aside_) + "/" + m.saved_as +
             ")");
@@ -226,8 +226,7 @@ class Repairer {
   std::uint8_t* slot_at(Position s) { return bytes_.data() + impl_.slot_offset(s); }
 
   // Room for the slots up to `to`: the gap between is zeros (never written).
-  void grow(Position from, Position to) {
-    (void)from;
+  void grow(Position to) {
     const std::size_t want = static_cast<std::size_t>(impl_.data_length(to));
     if (bytes_.size() < want) bytes_.resize(want, 0);
   }
@@ -287,7 +286,8 @@ class Repairer {
       std::vector<std::uint8_t> b(length);
       std::size_t got = 0;
       if (e.open(path, Env::Mode::kReadOnly, f) || f->read(0, b.data(), length, got) ||
-          got < length || get32(b.data()) != crc32c(b.data() + kChecksumSize, length - kChecksumSize))
+          got < length ||
+          get32(b.data()) != crc32c(b.data() + kChecksumSize, length - kChecksumSize))
         return false;
       id = get64(b.data() + at);
       return true;

@@ -216,8 +216,8 @@ ProgramRun run_program(const fs::path& dir, const std::string& args, bool as_use
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
   const std::string command = "cd '" + dir.string() + "' && TERM=dumb " + user + "'" +
-                              program.string() + "' " + args + " </dev/null >'" + out.string() + "' 2>'" +
-                              err.string() + "'";
+                              program.string() + "' " + args + " </dev/null >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
   fs::remove(out);
@@ -296,7 +296,8 @@ TEST(Program, AReadOnlyFolderIsCheckedAndExported) {
   fs::create_directory(out);
   fs::permissions(out, fs::perms::all);
   for (auto& e : fs::directory_iterator(dir.path()))
-    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(e.path(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                   fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);

@@ -119,6 +119,12 @@ TEST(Repair, EachDamagedFolderIsMendedAsItSays) {
        "CAMPER.LOG: record 2 is damaged; it and the 1 change after it could not be applied"},
       {"one header copy damaged", true, [](const fs::path& d) { flip(d / "CAMPER.DAT", 44); },
        "CAMPER.DAT", kCampers + kLogged, "header copy 1 of CAMPER.DAT was damaged"},
+      {"both header copies damaged", false,
+       [](const fs::path& d) {
+         flip(d / "CAMPER.DAT", 44);
+         flip(d / "CAMPER.DAT", 512 + 44);
+       },
+       "CAMPER.DAT", kCampers, "a fresh header is made from the record slots"},
       {"lost log of an unclosed session", true,
        [](const fs::path& d) { fs::remove(d / "CAMPER.LOG"); }, "CAMPER.DAT", kCampers,
        "CAMPER.LOG is missing: the changes of the last session, which did not close, could not "
