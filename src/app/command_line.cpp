@@ -29,6 +29,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   else if (first == "check") line.command = CommandLine::kCheck;
   else if (first == "export") line.command = CommandLine::kExport;
   else if (first == "import") line.command = CommandLine::kImport;
+  else if (first == "repair") line.command = CommandLine::kRepair;
   else return unknown(first);
   if (line.command == CommandLine::kImport) {
     if (args.size() > 1 && args[1] == "--template") {
@@ -83,7 +84,11 @@ std::string usage() {
          "                                   write FILE.csv holding only its header row\n"
          "       hollowfield check           check the record and key files of the current\n"
          "                                   folder without changing them; exit status 0\n"
-         "                                   when all is well, 1 when something is damaged\n"
+         "                                   when all is well, 1 when something is damaged,\n"
+         "                                   3 when a file could not be checked\n"
+         "       hollowfield repair          repair what check finds damaged, after copying\n"
+         "                                   every file it changes into repair-<date-time>/\n"
+         "                                   in the folder; not while the program runs\n"
          "       hollowfield --help, -h      show this text\n"
          "       hollowfield --version       show the version\n"
          "\n"
@@ -122,7 +127,7 @@ int check_files(std::ostream& out, std::ostream& err) {
   const store::File* refused = nullptr;
   if (int rc = store::check_folder(problems, totals, refused)) {
     err << "hollowfield: " << refused->name() << ": " << store::error_text_for(rc) << "\n";
-    return 1;
+    return kCouldNotCheck;
   }
   for (const store::Problem& p : problems) out << store::describe(p) << "\n";
   out << "Checked " << count(totals.files, "data file", "data files") << ", "
@@ -130,7 +135,9 @@ int check_files(std::ostream& out, std::ostream& err) {
       << count(totals.entries, "key entry", "key entries") << ": "
       << (totals.problems ? count(totals.problems, "problem", "problems") : "no problems") << "\n";
   out.flush();
-  return totals.problems == 0 ? 0 : 1;
+  // A file that could not be read leaves the check incomplete: that is told
+  // apart from damage found, so that a script knows whether to look again.
+  return totals.unreadable ? kCouldNotCheck : totals.problems ? kProblemsFound : 0;
 }
 
 namespace {
@@ -157,6 +164,8 @@ int run(const CommandLine& line, std::ostream& out, std::ostream& err) {
                           out, err);
     case CommandLine::kTemplate:
       return write_template(line.paths[0], line.folder, out, err);
+    case CommandLine::kRepair:
+      return repair_files(out, err);
     case CommandLine::kRun:
     case CommandLine::kUnknown:
       break;

@@ -10,7 +10,7 @@
 namespace app {
 
 struct CommandLine {
-  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kImport, kTemplate, kUnknown };
+  enum Command { kRun, kHelp, kVersion, kExport, kCheck, kImport, kTemplate, kRepair, kUnknown };
   Command command = kRun;
   std::string folder;  // export, template: the folder given, empty for the default
   bool raw = false;    // export --raw: values exactly as stored
@@ -69,8 +69,24 @@ int write_template(const std::string& file, const std::string& folder, std::ostr
                    std::ostream& err);
 
 // Checks every data and key file of the store's folder without changing
-// them: one line per problem on `out`, then a line of totals. 0 when all is
-// well, 1 when something is wrong or a file is locked (reason on `err`).
+// them (read-only, so a folder on read-only media can be checked): one line
+// per problem on `out`, then a line of totals. 0 when all is well,
+// kProblemsFound when something is wrong, kCouldNotCheck when a file could
+// not be opened or read or a running program holds the locks (reason on
+// `err`); a wrong command line is 2, as for every command.
+constexpr int kProblemsFound = 1;
+constexpr int kCouldNotCheck = 3;
 int check_files(std::ostream& out, std::ostream& err);
+
+// Repairs what the check finds damaged in the store's folder, after copying
+// every file it changes into repair-<yyyymmdd-hhmmss>/ there: rebuilds keys,
+// writes in the sound part of a log, moves damaged records out (their bytes
+// set aside, what can be read of their fields printed), writes a fresh
+// header from the good copy; then checks again. Says what it did on `out`.
+// 0 when the check then finds nothing (or found nothing to begin with),
+// kProblemsFound when something could not be repaired, kCouldNotCheck when
+// a running program holds the locks or a file cannot be read (nothing
+// changed).
+int repair_files(std::ostream& out, std::ostream& err);
 
 }  // namespace app

@@ -373,7 +373,7 @@ std::string not_regular(const store::File& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) return "";
-  return std::string(file.data_file_name()) + ": is not a regular file";
+  return std::string(file.data_file_name()) + ": is not a file (a folder, FIFO or device)";
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ int KeyTree::open_file(Env& env, const std::string& path, std::uint32_t entry_le
   std::unique_ptr<EnvFile> file;
   int rc = env.open(path, Env::Mode::kExisting, file);
   if (rc == err::kFileNotFound) return err::kKeyFileMustBeRebuilt;
+  if (rc == err::kNotAFile) return err::kInvalidKeyFile;
   if (rc) return rc;
   std::uint8_t head[kPageSize];
   std::size_t got = 0;
@@ -699,8 +700,17 @@ int KeyBuilder::start(Env& env, const std::string& path, std::uint32_t entry_len
   signature_ = signature;
   file_id_ = file_id;
   generation_ = generation;
-  if (!in_place || !env.exists(path)) return env.open(path, Env::Mode::kCreate, file_);
-  if (int rc = env.open(path, Env::Mode::kExisting, file_)) return rc;
+  // Something that is not a file in the key's place (a FIFO, say) holds
+  // nothing the records do not: it goes, and the key is written anew.
+  auto create = [&] {
+    int rc = env.open(path, Env::Mode::kCreate, file_);
+    if (rc == err::kNotAFile && (rc = env.remove(path)) == err::kOk)
+      rc = env.open(path, Env::Mode::kCreate, file_);
+    return rc == err::kNotAFile ? err::kInvalidKeyFile : rc;
+  };
+  if (!in_place || !env.exists(path)) return create();
+  if (int rc = env.open(path, Env::Mode::kExisting, file_))
+    return rc == err::kNotAFile ? create() : rc;
   if (int rc = file_->size(old_size_)) return rc;
   // Generation 0 is no data file's: the key is out of date until finish().
   std::uint8_t head[kPageSize];

@@ -9,6 +9,7 @@
 #include "store/checksum.h"
 #include "store/file_impl.h"
 #include "store/format.h"
+#include "store/log_record.h"
 #include "store/schema.h"
 
 namespace store {
@@ -34,6 +35,11 @@ int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes) {
   return err::kOk;
 }
 
+// "1 change", "3 changes".
+std::string changes(std::uint32_t n) {
+  return std::to_string(n) + (n == 1 ? " change" : " changes");
+}
+
 bool all_zero(const std::uint8_t* p, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i)
     if (p[i]) return false;
@@ -50,120 +56,109 @@ class FileCheck {
   FileCheck(const File& file, EnvFile& data, std::vector<Problem>& problems)
       : impl_(*file.impl()), def_(impl_.def()), data_(data), problems_(problems) {}
 
-  // Reads the data file's header; its slots are read as they are needed,
-  // a run of pages at a time, so that memory does not grow with the file.
-  // 0, or the code that stops the reading of its slots (2 nothing written,
-  // 27 another layout, 36 damaged).
+  // Reads the data file's header copies, and its log through the reader
+  // the open uses, deciding as the open does; its slots are read as they
+  // are needed, a run of pages at a time, so that memory does not grow with
+  // the file. 0, or the code that stops the reading of its slots (2 nothing
+  // written, 27 another layout, 36 no sound header copy, or a fault reading
+  // it).
   int load() {
     if (int rc = data_.size(size_)) {
-      data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")");
+      data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")",
+                   true);
       return rc;
     }
-    if (size_ == 0) {
-      data_problem(0, "holds nothing (a create that never finished); the next start creates it "
-                      "empty");
-      return err::kFileNotFound;
-    }
+    if (size_ == 0) return err::kFileNotFound;
     std::uint8_t head[2 * kHeaderCopySize];
     std::size_t got = 0;
     if (size_ >= sizeof head) {
       if (int rc = data_.read(0, head, sizeof head, got)) {
-        data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")");
+        data_problem(0, std::string("cannot be read (") + std::string(error_text_for(rc)) + ")",
+                     true);
         return rc;
       }
     }
     if (got < sizeof head) {
-      data_problem(0, "is cut short inside its header");
+      data_problem(0, "is cut short inside its header (INVALID DATA FILE)");
+      start_ = err::kInvalidDataFile;
       return err::kInvalidDataFile;
     }
     bool valid[2];
-    FileImpl::Header copies[2];
+    DataHeader copies[2];
     if (impl_.decode_headers(head, copies, valid) == err::kLayoutMismatch) {
       data_problem(0, "was written for another record layout (DATA FILE DOES NOT MATCH "
                       "PROGRAM)");
+      start_ = err::kLayoutMismatch;
       return err::kLayoutMismatch;
     }
     if (!valid[0] && !valid[1]) {
       data_problem(0, "both copies of its header are damaged (INVALID DATA FILE)");
+      start_ = err::kInvalidDataFile;
       return err::kInvalidDataFile;
     }
+    scan_log(env(), impl_.log_path(), copies[newer_copy(copies, valid)], def_.length, scan_);
+    plan_ = plan_open(copies, valid, scan_);
+    header_ = copies[plan_.header];
     for (int i = 0; i < 2; ++i)
       if (!valid[i])
-        data_problem(0, "copy " + std::to_string(i + 1) +
-                            " of its header is damaged; the next start counts the records "
-                            "again from the other");
+        data_problem(0, "copy " + std::to_string(i + 1) + " of its header is damaged" +
+                            (plan_.action == OpenPlan::kRecover
+                                 ? "; the next start counts the records again from the other"
+                                 : ""));
     if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id)
       data_problem(0, "the two copies of its header name different files");
-    header_ = copies[FileImpl::newer_copy(copies, valid)];
-    sound_header_ = valid[0] && valid[1] && copies[0].file_id == copies[1].file_id;
-    if (size_ < impl_.data_length(header_.slot_count)) {
+    if (plan_.action == OpenPlan::kStop) {
+      const bool unreadable = scan_.head == LogScan::kUnreadable;
+      problems_.push_back({plan_.about_log ? log_name() : def_.data_file, 0,
+                           unreadable ? "cannot be read (" +
+                                            std::string(error_text_for(scan_.read_error)) + ")"
+                                      : plan_.why,
+                           unreadable});
+      start_ = plan_.code;
+    } else if (pending() && (valid[0] && valid[1] && copies[0].file_id == copies[1].file_id)) {
+      problems_.push_back(
+          {log_name(), 0,
+           "holds " + changes(pending()) +
+               " of a session that ended without closing the file; the next start writes " +
+               (pending() == 1 ? "it" : "them") + " into the data file and rebuilds its keys"});
+    } else if (pending()) {
+      problems_.push_back(
+          {log_name(), 0,
+           "holds " + changes(pending()) +
+               " that the data file may lack, its header copy being lost; the next start "
+               "writes " + (pending() == 1 ? "it" : "them") +
+               " into the data file again and rebuilds its keys"});
+    }
+    if (impl_.slots_that_fit(size_) < header_.slot_count) {
       data_problem(0, "is shorter than the " + std::to_string(header_.slot_count) +
                           " record slots its header counts (records lost)");
       short_ = true;
+      if (!start_) start_ = err::kInvalidDataFile;
     }
     return err::kOk;
   }
 
-  // Finds the changes that a session which ended without closing the file
-  // left in its log: records of the data file's current generation, in
-  // sequence, each with a good checksum. A start replays them.
-  void scan_log() {
-    pending_ = 0;
-    touched_.assign(std::size_t{header_.slot_count} + 2, false);
-    // With a header copy lost, which generation the log continues is not
-    // known here; the next start counts the records again either way.
-    if (!sound_header_ || !env().exists(impl_.log_path())) return;
-    // Read a record at a time: a log keeps its size between sessions, and
-    // mostly holds nothing current.
-    std::unique_ptr<EnvFile> log;
-    std::uint8_t h[kLogHeader];
-    std::size_t got = 0;
-    if (env().open(impl_.log_path(), Env::Mode::kExisting, log) ||
-        log->read(0, h, sizeof h, got)) {
-      problems_.push_back({log_name(), 0, "cannot be read"});
-      return;
-    }
-    if (got < kLogHeader || !FileImpl::log_is_current(h, header_))
-      return;  // stale: everything it held is in the data file
-    if (get32(h + log_header::kRecordLength) != def_.length) {
-      problems_.push_back({log_name(), 0, "is damaged (another record length)"});
-      return;
-    }
-    const std::uint32_t seed = get32(h + log_header::kChecksum);
-    const std::size_t record = kLogRecordHeader + def_.length;
-    std::vector<std::uint8_t> r(record);
-    for (std::uint64_t at = kLogHeader;; at += record) {
-      if (log->read(at, r.data(), record, got)) {
-        problems_.push_back({log_name(), 0, "cannot be read"});
-        break;
-      }
-      if (got < record ||
-          get32(r.data() + log_record::kChecksum) !=
-              crc32c(r.data() + kChecksumSize, record - kChecksumSize, seed) ||
-          get32(r.data() + log_record::kSequence) != pending_ + 1)
-        break;
-      const Position slot = get32(r.data() + log_record::kSlot);
-      if (slot >= touched_.size()) touched_.resize(std::size_t{slot} + 1, false);
-      touched_[slot] = true;
-      ++pending_;
-    }
-    if (pending_)
-      problems_.push_back(
-          {log_name(), 0,
-           "holds " + std::to_string(pending_) + (pending_ == 1 ? " change" : " changes") +
-               " of a session that ended without closing the file; the next start writes " +
-               (pending_ == 1 ? "it" : "them") + " into the data file and rebuilds its keys"});
+  // The changes of a session that ended without closing the file, which
+  // the next start writes into the data file.
+  std::uint32_t pending() const {
+    return plan_.action == OpenPlan::kRecover && plan_.replay ? scan_.sound : 0;
   }
-
-  std::uint32_t pending() const { return pending_; }
-  bool sound_header() const { return sound_header_; }
+  // Whether the next start takes the file as its header says (not after a
+  // crash or a damaged header copy), so that the counts and keys must agree.
+  bool as_it_stands() const {
+    return start_ == 0 && (plan_.action == OpenPlan::kOpen || plan_.action == OpenPlan::kClearMark);
+  }
+  const OpenPlan& plan() const { return plan_; }
+  // What the next start's open does, as far as this file's data and log
+  // tell: 0 it goes on, otherwise the code it stops with.
+  int start() const { return start_; }
   std::uint32_t damaged_slots() const { return damaged_; }
   bool short_file() const { return short_; }
 
   // Every slot the header counts: sound, live or free, and the free list
   // through exactly the free slots. Slots the log rewrites are left out.
   void check_slots() {
-    const Position count = slots_in_file();
+    const Position count = std::min(header_.slot_count, impl_.slots_that_fit(size_));
     live_.assign(std::size_t{count} + 1, false);
     free_.assign(std::size_t{count} + 1, false);
     std::vector<bool>& free_slot = free_;
@@ -197,7 +192,10 @@ class FileCheck {
       }
     }
     records_ = live;
-    if (pending_ || damaged_ || short_) return;  // the counts cannot agree then
+    // A start after a crash writes the log in and recovers the file, and
+    // stops at a slot that lost its record.
+    if (damaged_ && !as_it_stands() && !start_) start_ = err::kInvalidDataFile;
+    if (!as_it_stands() || damaged_ || short_) return;  // the counts cannot agree then
     if (live != header_.live)
       data_problem(0, "its header counts " + std::to_string(header_.live) +
                           " records where the slots hold " + std::to_string(live));
@@ -231,8 +229,15 @@ class FileCheck {
     }
     std::unique_ptr<EnvFile> file;
     std::vector<std::uint8_t> b;
-    if (env().open(path, Env::Mode::kExisting, file) || read_whole(*file, b)) {
-      problem(0, "cannot be read");
+    int rc = env().open(path, Env::Mode::kReadOnly, file);
+    if (rc == err::kNotAFile) {
+      problem(0, "is not a file (a folder, FIFO or device); the next start rebuilds it");
+      return;
+    }
+    if (rc == err::kOk) rc = read_whole(*file, b);
+    if (rc) {
+      problems_.push_back(
+          {name, 0, "cannot be read (" + std::string(error_text_for(rc)) + ")", true});
       return;
     }
     const std::uint32_t kb = static_cast<std::uint32_t>(schema::key_bytes(def_, kd));
@@ -254,7 +259,6 @@ class FileCheck {
       problem(0, "belongs to another data file; the next start rebuilds it");
       return;
     }
-    if (!sound_header_) return;  // the next start counts the records again and rebuilds
     if (get64(h + key_header::kGeneration) == 0) {
       problem(0, "was marked out of date when damage was met in it; the next start rebuilds it");
       return;
@@ -384,7 +388,6 @@ class FileCheck {
     run_pages_ = 0;
     std::vector<bool>().swap(live_);
     std::vector<bool>().swap(free_);
-    std::vector<bool>().swap(touched_);
   }
 
   // Hands the records ordered by order_records() to `visit`, each read
@@ -507,12 +510,6 @@ class FileCheck {
     bytes.swap(sorted);
   }
 
-  // Slots there are room for in the file, at most the header's count.
-  Position slots_in_file() const {
-    Position n = header_.slot_count;
-    while (n > 0 && impl_.slot_offset(n) + impl_.slot_size_ > size_) --n;
-    return n;
-  }
   // The bytes of a slot, from a run of whole pages read at a time (reading
   // slot after slot costs a read a run); valid until the next call.
   // nullptr, with read_error_ set, when the file could not be read there.
@@ -536,7 +533,7 @@ class FileCheck {
     }
     return run_.data() + at;
   }
-  bool touched(Position slot) const { return slot < touched_.size() && touched_[slot]; }
+  bool touched(Position slot) const { return pending() && scan_.touches(slot); }
   // A slot counted by the header that is neither live nor free: one the
   // log rewrites or one found damaged.
   bool unknown(Position slot) const {
@@ -544,8 +541,8 @@ class FileCheck {
   }
 
   std::string log_name() const { return std::string(def_.name) + ".LOG"; }
-  void data_problem(Position record, std::string what) {
-    problems_.push_back({def_.data_file, record, std::move(what)});
+  void data_problem(Position record, std::string what, bool unreadable = false) {
+    problems_.push_back({def_.data_file, record, std::move(what), unreadable});
   }
 
   const FileImpl& impl_;
@@ -559,11 +556,11 @@ class FileCheck {
   std::uint32_t run_pages_ = 0;
   int read_error_ = err::kOk;
   std::vector<Position> order_;       // live slots in first-key order
-  FileImpl::Header header_;
-  bool sound_header_ = false;
+  DataHeader header_;
+  LogScan scan_;
+  OpenPlan plan_;
+  int start_ = 0;
   bool short_ = false;
-  std::uint32_t pending_ = 0;
-  std::vector<bool> touched_;
   std::vector<bool> live_;
   std::vector<bool> free_;
   std::uint32_t damaged_ = 0;
@@ -584,8 +581,13 @@ int FolderReader::lock_all(const File*& refused) {
   for (int i = 0; i < kFileCount; ++i) {
     const File& file = *all_files()[i];
     std::unique_ptr<EnvFile> data;
-    int rc = env().open(file.impl()->data_path(), Env::Mode::kExisting, data);
+    not_a_file_[i] = false;
+    int rc = env().open(file.impl()->data_path(), Env::Mode::kReadOnly, data);
     if (rc == err::kFileNotFound) continue;
+    if (rc == err::kNotAFile) {
+      not_a_file_[i] = true;
+      continue;
+    }
     if (rc == err::kOk) rc = data->lock();
     if (rc) {
       for (auto& d : data_) d.reset();
@@ -599,53 +601,106 @@ int FolderReader::lock_all(const File*& refused) {
 
 bool FolderReader::present(const File& file) const { return data_[file.index()] != nullptr; }
 
-void FolderReader::check(const File& file, std::vector<Problem>& problems, CheckTotals& totals) {
+int FolderReader::check(const File& file, std::vector<Problem>& problems, CheckTotals& totals) {
   const std::size_t before = problems.size();
-  if (!present(file)) {
-    problems.push_back({file.data_file_name(), 0, "is missing; the next start creates it empty"});
+  const std::string name = file.data_file_name();
+  int start = err::kOk;
+  // Missing, or of no bytes: created at the next start, unless its records
+  // were there.
+  auto missing = [&](const char* what, const char* why) {
+    std::string lost;
+    file.impl()->lost_records(lost);
+    if (lost.empty()) {
+      problems.push_back(
+          {name, 0, std::string(what) + why + "; the next start creates it empty"});
+      return err::kFileNotFound;
+    }
+    problems.push_back({name, 0, std::string(what) + ", though " + lost +
+                                     ": the next start stops (INVALID DATA FILE); put it back "
+                                     "from a copy, or run hollowfield repair"});
+    return err::kInvalidDataFile;
+  };
+  if (not_a_file_[file.index()]) {
+    problems.push_back({name, 0, "is not a file (a folder, FIFO or device); the program cannot "
+                                 "use it"});
+    start = err::kInvalidDataFile;
+  } else if (!present(file)) {
+    start = missing("is missing", "");
   } else {
     ++totals.files;
     FileCheck fc(file, *data_[file.index()], problems);
-    if (fc.load() == err::kOk) {
-      fc.scan_log();
+    const int rc = fc.load();
+    if (rc == err::kFileNotFound) {
+      start = missing("holds nothing", " (a create that never finished)");
+    } else if (rc == err::kOk) {
       fc.check_slots();
       totals.records += fc.records();
-      // After a session that ended without closing the file the keys are
-      // rebuilt at the next start, whatever they hold now.
-      if (fc.pending() == 0 && !fc.short_file())
+      // After a session that ended without closing the file, or with a
+      // header copy damaged, the next start rebuilds the keys whatever they
+      // hold now.
+      if (fc.as_it_stands() && !fc.short_file())
         for (int k = 0; k < file.key_count(); ++k) fc.check_key(k, totals.entries);
+      start = fc.start();
+    } else {
+      start = fc.start() ? fc.start() : rc;
     }
   }
+  for (std::size_t i = before; i < problems.size(); ++i)
+    if (problems[i].unreadable) ++totals.unreadable;
   totals.problems += problems.size() - before;
+  return start;
 }
 
 int FolderReader::order(const File& file, std::string& why) {
   why.clear();
   auto& ordered = ordered_[file.index()];
   ordered.reset();
-  if (!present(file)) {
-    why = describe({file.data_file_name(), 0, "is missing; the next start creates it empty"});
-    return err::kFileNotFound;
+  if (not_a_file_[file.index()]) {
+    why = std::string(file.data_file_name()) + ": is not a file (a folder, FIFO or device)";
+    return err::kInvalidDataFile;
   }
+  // Missing, or nothing written yet: 2, unless its keys or log show that it
+  // held records (then it was lost, and an export without them would pass
+  // for a whole one: 36).
+  auto missing = [&](const std::string& what) {
+    std::string lost;
+    file.impl()->lost_records(lost);
+    if (lost.empty()) {
+      why = describe({file.data_file_name(), 0, what + "; the next start creates it empty"});
+      return err::kFileNotFound;
+    }
+    why = std::string(file.data_file_name()) + ": is missing or empty, though " + lost +
+          "; run hollowfield check";
+    return err::kInvalidDataFile;
+  };
+  if (!present(file)) return missing("is missing");
   auto kept = std::make_unique<Ordered>(file, *data_[file.index()]);
   FileCheck* fc = &kept->check;
   const std::vector<Problem>& problems = kept->problems;
   const std::string name = file.data_file_name();
-  if (int rc = fc->load()) {
+  const int rc = fc->load();
+  if (rc == err::kFileNotFound) return missing("holds nothing (a create that never finished)");
+  if (rc) {
     why = describe(problems.back());
     return rc;
   }
-  fc->scan_log();
-  if (!fc->sound_header()) {
-    why = describe(problems.back()) + "; start hollowfield once in this folder and quit it, "
-                                      "then try again";
-    return err::kInvalidDataFile;
+  if (fc->plan().action == OpenPlan::kStop) {
+    for (const Problem& p : problems)
+      if (p.what == fc->plan().why || p.unreadable) why = describe(p);
+    if (why.empty()) why = describe(problems.back());
+    why += "; run hollowfield check";
+    return fc->start();
   }
   if (fc->pending()) {
     why = std::string(file.name()) +
           ": the last session ended without closing the file, and its changes wait in " +
           file.name() + ".LOG; start hollowfield once in this folder and quit it, then try again";
     return err::kKeyFileMustBeRebuilt;
+  }
+  if (fc->plan().action == OpenPlan::kRecover) {
+    why = describe(problems.front()) + "; start hollowfield once in this folder and quit it, "
+                                       "then try again";
+    return err::kInvalidDataFile;
   }
   fc->check_slots();
   if (fc->short_file() || fc->damaged_slots()) {

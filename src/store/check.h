@@ -27,6 +27,7 @@ struct Problem {
   std::string file;     // "CAMPER.DAT", "CAMPER.ALPHA.KEY", "CAMPER.LOG"
   Position record = 0;  // the record position it concerns, 0 when none
   std::string what;
+  bool unreadable = false;  // the file could not be read: the check is incomplete
 };
 
 // "CAMPER.DAT: record 12: damaged (checksum does not match)".
@@ -37,6 +38,7 @@ struct CheckTotals {
   std::uint64_t records = 0;   // records the sound slots hold
   std::uint64_t entries = 0;   // key entries read
   std::uint64_t problems = 0;
+  std::uint64_t unreadable = 0;  // problems that are files that could not be read
 };
 
 class FolderReader {
@@ -46,8 +48,9 @@ class FolderReader {
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
-  // Opens and locks every data file there is, in start-up order; a missing
-  // one is no failure (present() tells). Returns 0, or the code of the first
+  // Opens (read-only) and locks every data file there is, in start-up
+  // order; a missing one, or something that is not a file in its place, is
+  // no failure (present() tells). Returns 0, or the code of the first
   // file that could not be taken (32 "FILE IS ALREADY LOCKED" when a running
   // program holds it) with `refused` naming that file; nothing stays locked
   // then. Locks are held until the reader is destroyed.
@@ -57,14 +60,23 @@ class FolderReader {
   // Checks the file's data file, log and every key: headers and checksums,
   // every record slot and the free slots, every key page, every key entry
   // against its record and every record against each key. Appends one
-  // Problem per thing wrong; a missing data file is one.
-  void check(const File& file, std::vector<Problem>& problems, CheckTotals& totals);
+  // Problem per thing wrong; a missing data file is one. With one header
+  // copy damaged it goes on with the other. Memory and time are bounded by
+  // the files' sizes, whatever their headers count.
+  // Returns what the next start's open does with the file, as far as its
+  // data file and log tell (the log read by the reader the open uses): 0 it
+  // goes on (rebuilding keys on the way when they are out of date or
+  // damaged), 2 it creates the file empty, otherwise the code it stops with.
+  int check(const File& file, std::vector<Problem>& problems, CheckTotals& totals);
 
   // Takes the records of the file as they stand and puts them in the order
   // of its first key (equal key values in record position order, as the
   // store keeps them), keeping only their positions; each_record() then
   // reads them. Fails, with `why` telling the user and naming the data file
-  // as check() does: 2 when the file is missing or holds nothing, 46 when
+  // as check() does: 2 when the file is missing or holds nothing (and its
+  // keys and log show no records); 36 when it is missing or empty while its
+  // keys list records or its log holds changes (it was lost), or is not a
+  // file; 46 when
   // changes of a session that ended without closing the file wait in its
   // log (a start of the program writes them into the file), 36 or 27 for a
   // damaged or foreign data file. The keys are not read: records are
@@ -83,6 +95,7 @@ class FolderReader {
   std::unique_ptr<EnvFile> data_[kFileCount];
   struct Ordered;  // a file's check, kept by order() for each_record()
   std::unique_ptr<Ordered> ordered_[kFileCount];
+  bool not_a_file_[kFileCount] = {};
 };
 
 // Checks every file of the store's folder. Returns 0 with the problems and

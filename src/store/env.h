@@ -51,7 +51,11 @@ class Env {
     kExisting,  // the file must exist: err::kFileNotFound otherwise
     kCreate,    // created empty, or emptied when it exists
     kCreateNew, // created empty; err::kSharingViolation when it exists
+    kReadOnly,  // the file must exist, and is only read (writes fail with
+                // err::kAccessDenied); it can still be locked
   };
+  // Every mode opens only regular files: a folder, FIFO or device at the
+  // path gives err::kNotAFile and is left as it is (never read or written).
   virtual ~Env() = default;
   [[nodiscard]] virtual int open(const std::string& path, Mode mode,
                                  std::unique_ptr<EnvFile>& file) = 0;

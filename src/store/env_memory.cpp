@@ -47,8 +47,10 @@ void apply_write(std::vector<std::uint8_t>& v, std::uint64_t offset, const std::
 
 class MemoryFile : public EnvFile {
  public:
-  MemoryFile(std::shared_ptr<MemoryEnv::State> state, std::shared_ptr<MemoryEnv::Inode> inode)
-      : state_(std::move(state)), inode_(std::move(inode)), epoch_(state_->epoch) {}
+  MemoryFile(std::shared_ptr<MemoryEnv::State> state, std::shared_ptr<MemoryEnv::Inode> inode,
+             bool read_only)
+      : state_(std::move(state)), inode_(std::move(inode)), epoch_(state_->epoch),
+        read_only_(read_only) {}
 
   ~MemoryFile() override {
     std::lock_guard<std::mutex> g(state_->mutex);
@@ -70,6 +72,7 @@ class MemoryFile : public EnvFile {
   [[nodiscard]] int write(std::uint64_t offset, const void* data, std::size_t n) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
+    if (read_only_) return err::kAccessDenied;
     if (int rc = state_->owner->before_write()) return rc;
     const auto* p = static_cast<const std::uint8_t*>(data);
     apply_write(inode_->data, offset, p, n);
@@ -89,6 +92,7 @@ class MemoryFile : public EnvFile {
   [[nodiscard]] int truncate(std::uint64_t size) override {
     std::lock_guard<std::mutex> g(state_->mutex);
     if (!alive()) return err::kWriteFault;
+    if (read_only_) return err::kAccessDenied;
     if (int rc = state_->owner->before_write()) return rc;
     inode_->data.resize(size, 0);
     inode_->pending.push_back({true, size, {}});
@@ -116,6 +120,7 @@ class MemoryFile : public EnvFile {
   std::shared_ptr<MemoryEnv::State> state_;
   std::shared_ptr<MemoryEnv::Inode> inode_;
   std::uint64_t epoch_;
+  bool read_only_;
 };
 
 MemoryEnv::MemoryEnv() : state_(std::make_shared<State>()) { state_->owner = this; }
@@ -128,7 +133,7 @@ MemoryEnv::~MemoryEnv() {
 int MemoryEnv::open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>& file) {
   std::lock_guard<std::mutex> g(state_->mutex);
   auto it = state_->names.find(path);
-  if (mode == Mode::kExisting) {
+  if (mode == Mode::kExisting || mode == Mode::kReadOnly) {
     if (it == state_->names.end()) return err::kFileNotFound;
   } else if (mode == Mode::kCreateNew && it != state_->names.end()) {
     return err::kSharingViolation;
@@ -139,7 +144,7 @@ int MemoryEnv::open(const std::string& path, Mode mode, std::unique_ptr<EnvFile>
     it->second->data.clear();
     it->second->pending.push_back({true, 0, {}});
   }
-  file = std::make_unique<MemoryFile>(state_, it->second);
+  file = std::make_unique<MemoryFile>(state_, it->second, mode == Mode::kReadOnly);
   return err::kOk;
 }
 

@@ -489,14 +489,37 @@ class PosixEnv : public Env {
  private:
   // Reading leaves the access time alone where the owner may ask so: the
   // store reads its files constantly, and updating it costs each read.
+  // Only regular files are taken: O_NONBLOCK keeps the open of a FIFO from
+  // waiting for a writer, and a device is closed again before anything is
+  // read from it (O_TRUNC is left to ftruncate, which a device would not
+  // see). The flag has no effect on a regular file.
   [[nodiscard]] static int open_fd(const std::string& path, Mode mode, int& fd) {
-    int flags = O_RDWR | O_CLOEXEC | O_NOATIME;
-    if (mode == Mode::kCreate) flags |= O_CREAT | O_TRUNC;
+    int flags = (mode == Mode::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOATIME |
+                O_NONBLOCK | O_NOCTTY;
+    if (mode == Mode::kCreate) flags |= O_CREAT;
     if (mode == Mode::kCreateNew) flags |= O_CREAT | O_EXCL;
     for (;;) {
       fd = ::open(path.c_str(), flags, 0644);
-      if (fd >= 0) return err::kOk;
+      if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+          ::close(fd);
+          fd = -1;
+          return err::kNotAFile;
+        }
+        if (mode == Mode::kCreate) {
+          while (::ftruncate(fd, 0) != 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            fd = -1;
+            return write_error(e);
+          }
+        }
+        return err::kOk;
+      }
       if (errno == EINTR) continue;
+      if (errno == EISDIR) return err::kNotAFile;
       if (errno == EEXIST && mode == Mode::kCreateNew) return err::kSharingViolation;
       if (errno == EPERM && (flags & O_NOATIME)) {
         flags &= ~O_NOATIME;  // not the file's owner

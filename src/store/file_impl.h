@@ -11,6 +11,7 @@
 #include "store/btree.h"
 #include "store/env.h"
 #include "store/format.h"
+#include "store/log_record.h"
 #include "store/page_cache.h"
 #include "store/schema.h"
 #include "store/store.h"
@@ -37,13 +38,7 @@ class FileImpl {
   explicit FileImpl(int index);
 
   // The data file's header as last written or about to be written.
-  struct Header {
-    std::uint64_t file_id = 0;
-    std::uint64_t generation = 0;
-    std::uint32_t slot_count = 0;
-    std::uint32_t live = 0;
-    std::uint32_t free_head = 0;
-  };
+  using Header = DataHeader;
 
   // Reading position (see store.h): at the start, on an entry (or where a
   // removed entry was), or before a value.
@@ -87,19 +82,15 @@ class FileImpl {
 
   const schema::FileDef& def() const { return def_; }
 
+  // A data file that is missing or holds nothing while its key files list
+  // records or its log holds changes was lost, not yet created: `what`
+  // says which (empty when there is no sign of records).
+  void lost_records(std::string& what) const;
+
  private:
   friend class Rebuilder;
   friend class FileCheck;  // check.cpp: reads the files' slots, never writes
-
-  // What the log holds for this generation, found before anything is
-  // applied.
-  struct LogScan {
-    bool current = false;       // the log continues this generation
-    std::uint32_t seed = 0;     // its header's checksum, seeding the records'
-    std::uint32_t records = 0;  // records that belong to the file
-    Position high = 0;          // the highest slot the header and log name
-    std::vector<bool> touched;  // slots the records write
-  };
+  friend class Repairer;   // repair.cpp: rewrites a damaged file from its slots
 
   // Opening, in parts. `held` is the data file when create() has it open
   // and locked already. With `known` (when healing) the header is taken as
@@ -107,8 +98,8 @@ class FileImpl {
   // may not be on the disk, and the file is recovered from its log.
   [[nodiscard]] int open_data(bool& recovered, std::unique_ptr<EnvFile> held = nullptr,
                               const Header* known = nullptr);
-  [[nodiscard]] int scan_log(LogScan& scan);
   [[nodiscard]] int replay_log(const LogScan& scan);
+
   [[nodiscard]] int recount(std::uint32_t expected);
   [[nodiscard]] int open_keys();
   [[nodiscard]] int rebuild_keys();
@@ -147,6 +138,9 @@ class FileImpl {
   // decode_slot() for a slot the header counts, where zeros are damage.
   [[nodiscard]] int counted_slot(Position slot, const std::uint8_t* raw, bool& live,
                                  std::uint8_t* record, std::uint32_t* next_free) const;
+  // Writes a header copy: both, or the one `header` belongs in (a clean
+  // header of generation g in copy g % 2; one with the session mark in the
+  // other, so that the clean one stays whole while the mark is written).
   [[nodiscard]] int write_header(const Header& header, bool both);
   // The two header copies in a data file's first 2 x kHeaderCopySize bytes:
   // valid[i] when copy i has its checksum, its magic and counts that fit.
@@ -154,13 +148,8 @@ class FileImpl {
   // record layout, otherwise 0 (whatever the copies' state).
   [[nodiscard]] int decode_headers(const std::uint8_t* region, Header copies[2],
                                    bool valid[2]) const;
-  // Which copy a start takes: the only valid one, or the later generation.
-  static int newer_copy(const Header copies[2], const bool valid[2]) {
-    return !valid[0] ? 1 : !valid[1] ? 0 : copies[1].generation > copies[0].generation ? 1 : 0;
-  }
-  // Whether a log's first kLogHeader bytes begin a log of `header`'s file and
-  // generation (another is stale: everything it held is in the data file).
-  static bool log_is_current(const std::uint8_t* head, const Header& header);
+  // Slots a data file of `size` bytes holds whole.
+  Position slots_that_fit(std::uint64_t size) const;
 
   // Changes.
   [[nodiscard]] int writable();
@@ -181,8 +170,20 @@ class FileImpl {
   // The same for a key change of a committed change: the change stands, so
   // a damaged key is no failure of it.
   [[nodiscard]] int committed_key_change(int key, int rc);
-  // Cuts the log back to `length`, dropping a record that was not committed.
+  // Drops a record that was not committed from the log: the record's bytes
+  // at `length` are written over with zeros (the log keeps its length).
   [[nodiscard]] int cut_log(EnvFile& log, std::uint64_t length);
+  // Starts the log afresh for the current generation: a header, no records,
+  // one extent long; synced.
+  [[nodiscard]] int start_log(EnvFile& log);
+  // Writes the log's header for the current generation at its start.
+  [[nodiscard]] int write_log_header(EnvFile& log);
+  // Makes the log at least `end` bytes long, whole extents (synced when it
+  // grows), before a record is written there.
+  [[nodiscard]] int log_room(std::uint64_t end);
+  // Before the first change of a generation: the log's header written and
+  // synced, then the data header's session mark.
+  [[nodiscard]] int open_session();
   [[nodiscard]] int log_append(std::uint8_t op, Position slot, const std::uint8_t* image);
   [[nodiscard]] int checkpoint();
   void fail(int code) { failed_ = code; }
@@ -240,7 +241,8 @@ class FileImpl {
   int order_ = -1;  // the key of the reading order, -1 record order
   ReadPos pos_;
   Position current_ = 0;
-  std::uint64_t log_size_ = 0;
+  std::uint64_t log_size_ = 0;   // the end of the log's records (0: no header of this generation)
+  std::uint64_t log_room_ = 0;   // the log's length as known, whole extents
   std::uint32_t log_sequence_ = 0;
   std::uint32_t log_seed_ = 0;
   bool changed_ = false;  // changes since the last checkpoint

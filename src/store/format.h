@@ -28,7 +28,12 @@
 //       44    4 live count: slots holding a record
 //       48    4 head of the free-slot chain (slot number, 0 = none)
 //       52   12 file name, NUL-padded ("CAMPER")
-//       64  448 zero
+//       64    1 session mark: 1 while changes of this generation may wait in
+//               the log (written before the first change of a generation,
+//               into the copy that does not hold the generation's clean
+//               header; cleared by the checkpoint that ends it), else 0.
+//               Files of a program that kept no mark have 0 here.
+//       65  447 zero
 //
 // DATA PAGES. From offset 4096 the file is 4096-byte pages of P = 4096 / slot
 // size slots each (CAMPER: 13), the rest of a page zero, so that no slot
@@ -82,7 +87,10 @@
 // generation start again at the beginning of the file, so the file may be
 // longer than they are: whatever follows the last valid record (zeros, or
 // records of an earlier generation, whose checksums were seeded by another
-// header) is not part of the log.
+// header) is not part of the log. The file is kept a whole number of log
+// extents (kLogExtent bytes) long, extended and synced before a record
+// would pass its end, so that a log cut short shows by its length. The
+// log's header is written and synced before the session mark is set.
 //   OFFSET SIZE DESCRIPTION
 //        0    4 checksum of bytes 4..31
 //        4    8 magic "HFLOG001"
@@ -107,7 +115,18 @@
 //     syncs it, writes the changed data pages and syncs them, then writes the
 //     data header with that generation and syncs it; the log is stale from
 //     then on.
-//  3. A log whose header names this data file and its current generation and
+//  3. A header with the session mark set means a session that did not
+//     close: its log must be whole (a sound header of this file and
+//     generation, whole extents long, and no record that fails its checksum
+//     followed by one that holds), or the open fails with 36 and changes
+//     nothing; a sound log's records are written into the slots as below,
+//     and a log with none has the mark cleared. With one header copy
+//     damaged, the log must show the changes are in the slots already (a
+//     sound header of an earlier generation) or be read as above; a missing
+//     or damaged log then fails the open with 36. Every log record,
+//     whichever reads it (the open, the heal, the file check), goes through
+//     one reader (log_record.h).
+//     A log whose header names this data file and its current generation and
 //     that holds at least one valid record means a crash: open writes its
 //     records into the slots (the same result however often it runs),
 //     recounts the header from the slots, moves the generation two on (a
@@ -123,7 +142,10 @@
 //     fails with 36 and changes nothing.
 //  6. Every slot up to the header's slot count has been written: a slot of
 //     zeros there is damage. A data file of no bytes is a create that had
-//     not written yet, and open reports it missing (2).
+//     not written yet, and open reports it missing (2), unless its key
+//     files list records or its log holds changes: then the data file was
+//     lost, and the open fails with 36 (so does a missing one). A data, key
+//     or log file that is not a regular file is refused (36, keys 38).
 //  7. A key file that met damage while in use has its header stamped with
 //     generation 0 at once and is left out of every checkpoint, so that the
 //     next open reports it out of date.
@@ -154,6 +176,7 @@ constexpr std::uint8_t kPageFree = 3;
 constexpr char kKeyMagic[8] = {'H', 'F', 'K', 'E', 'Y', '0', '0', '1'};
 
 constexpr std::uint32_t kLogHeader = 32;
+constexpr std::uint32_t kLogExtent = 64u << 10;
 constexpr std::uint32_t kLogRecordHeader = 16;
 constexpr std::uint8_t kLogWrite = 1;
 constexpr std::uint8_t kLogFree = 2;
@@ -183,6 +206,7 @@ constexpr std::uint32_t kLiveCount = 44;
 constexpr std::uint32_t kFreeHead = 48;
 constexpr std::uint32_t kName = 52;
 constexpr std::uint32_t kNameSize = 12;
+constexpr std::uint32_t kSessionOpen = 64;
 }  // namespace data_header
 
 // Offsets in a data slot.

@@ -310,6 +310,7 @@ int FileImpl::write_header(const Header& h, bool both) {
   put32(copy + data_header::kFreeHead, h.free_head);
   std::strncpy(reinterpret_cast<char*>(copy + data_header::kName), def_.name,
                data_header::kNameSize);
+  copy[data_header::kSessionOpen] = h.session_open ? 1 : 0;
   put32(copy + data_header::kChecksum,
         crc32c(copy + kChecksumSize, kHeaderCopySize - kChecksumSize));
   if (both) {
@@ -319,7 +320,8 @@ int FileImpl::write_header(const Header& h, bool both) {
     std::memcpy(region + kHeaderCopySize, copy, kHeaderCopySize);
     return data_->write(0, region, kDataStart);
   }
-  return data_->write((h.generation & 1) * kHeaderCopySize, copy, kHeaderCopySize);
+  const std::uint64_t at = (h.generation + (h.session_open ? 1 : 0)) & 1;
+  return data_->write(at * kHeaderCopySize, copy, kHeaderCopySize);
 }
 
 // ---- Opening ----
@@ -351,18 +353,68 @@ int FileImpl::decode_headers(const std::uint8_t* region, Header copies[2], bool 
     copies[i].slot_count = get32(c + data_header::kSlotCount);
     copies[i].live = get32(c + data_header::kLiveCount);
     copies[i].free_head = get32(c + data_header::kFreeHead);
-    if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count)
+    copies[i].session_open = c[data_header::kSessionOpen] == 1;
+    if (copies[i].live > copies[i].slot_count || copies[i].free_head > copies[i].slot_count ||
+        c[data_header::kSessionOpen] > 1)
       valid[i] = false;
   }
   return err::kOk;
 }
 
-bool FileImpl::log_is_current(const std::uint8_t* head, const Header& header) {
-  return get32(head + log_header::kChecksum) ==
-             crc32c(head + kChecksumSize, kLogHeader - kChecksumSize) &&
-         std::memcmp(head + log_header::kMagic, kLogMagic, kMagicSize) == 0 &&
-         get64(head + log_header::kFileId) == header.file_id &&
-         get64(head + log_header::kGeneration) == header.generation;
+Position FileImpl::slots_that_fit(std::uint64_t size) const {
+  if (size <= kDataStart) return 0;
+  const std::uint64_t pages = (size - kDataStart) / kPageSize;
+  const std::uint64_t rest = (size - kDataStart) % kPageSize;
+  const std::uint64_t n =
+      pages * slots_per_page_ + std::min<std::uint64_t>(slots_per_page_, rest / slot_size_);
+  return static_cast<Position>(std::min<std::uint64_t>(n, UINT32_MAX));
+}
+
+void FileImpl::lost_records(std::string& what) const {
+  what.clear();
+  Env& e = env();
+  for (int k = 0; k < def_.key_count && what.empty(); ++k) {
+    const std::string path = key_path(k, ".KEY");
+    if (!e.exists(path)) continue;
+    const std::string name =
+        std::string(def_.name) + "." + schema::key_suffix(def_.keys[k]) + ".KEY";
+    std::unique_ptr<EnvFile> key;
+    std::uint8_t head[kPageSize];
+    std::size_t got = 0;
+    if (e.open(path, Env::Mode::kReadOnly, key) || key->read(0, head, kPageSize, got) ||
+        got < kPageSize ||
+        get32(head + key_header::kChecksum) !=
+            crc32c(head + kChecksumSize, kPageSize - kChecksumSize)) {
+      what = "its key file " + name + " may list records (it cannot be read)";
+    } else if (std::uint32_t n = get32(head + key_header::kEntryCount)) {
+      what = "its key file " + name + " lists " + std::to_string(n) +
+             (n == 1 ? " record" : " records");
+    }
+  }
+  if (!what.empty() || !e.exists(log_path())) return;
+  std::unique_ptr<EnvFile> log;
+  std::uint64_t size = 0;
+  if (e.open(log_path(), Env::Mode::kReadOnly, log) || log->size(size)) {
+    what = "its log may hold changes (it cannot be read)";
+    return;
+  }
+  if (size == 0) return;
+  std::vector<std::uint8_t> b(kLogHeader + kLogRecordHeader + def_.length);
+  std::size_t got = 0;
+  if (log->read(0, b.data(), b.size(), got)) {
+    what = "its log may hold changes (it cannot be read)";
+    return;
+  }
+  if (got < kLogHeader || get32(b.data() + log_header::kChecksum) !=
+                              crc32c(b.data() + kChecksumSize, kLogHeader - kChecksumSize)) {
+    what = "its log may hold changes (its header is damaged)";
+    return;
+  }
+  const std::uint32_t seed = get32(b.data() + log_header::kChecksum);
+  const std::uint8_t* r = b.data() + kLogHeader;
+  if (got == b.size() &&
+      get32(r) == crc32c(r + kChecksumSize, b.size() - kLogHeader - kChecksumSize, seed))
+    what = "its log holds changes";
 }
 
 int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const Header* known) {
@@ -377,8 +429,10 @@ int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const He
   if (held) {
     data_ = std::move(held);  // created and locked by create()
   } else {
-    if (int rc = e.open(data_path(), Env::Mode::kExisting, data_)) return rc;
-    if (int rc = data_->lock()) return rc;
+    int rc = e.open(data_path(), Env::Mode::kExisting, data_);
+    if (rc == err::kNotAFile) return err::kInvalidDataFile;
+    if (rc) return rc;
+    if ((rc = data_->lock())) return rc;
   }
   std::uint64_t size = 0;
   if (int rc = data_->size(size)) return rc;
@@ -386,120 +440,92 @@ int FileImpl::open_data(bool& recovered, std::unique_ptr<EnvFile> held, const He
   // only just begun, or that stopped before its first write. Either way it
   // holds nothing; create() takes it over (or finds it locked).
   if (size == 0) return err::kFileNotFound;
-  bool need_recount = true;
-  if (known) {
-    header_ = *known;
-  } else {
-  std::uint8_t region[2 * kHeaderCopySize];
-  std::size_t got = 0;
-  if (int rc = data_->read(0, region, sizeof region, got)) return rc;
-  if (got < sizeof region) return err::kInvalidDataFile;
-  bool valid[2];
   Header copies[2];
-  if (int rc = decode_headers(region, copies, valid)) return rc;
-  if (!valid[0] && !valid[1]) return err::kInvalidDataFile;
-  need_recount = !(valid[0] && valid[1]);
-  if (valid[0] && valid[1] && copies[0].file_id != copies[1].file_id) need_recount = true;
-  header_ = copies[newer_copy(copies, valid)];
+  bool valid[2] = {true, true};
+  if (known) {
+    copies[0] = copies[1] = *known;
+  } else {
+    std::uint8_t region[2 * kHeaderCopySize];
+    std::size_t got = 0;
+    if (int rc = data_->read(0, region, sizeof region, got)) return rc;
+    if (got < sizeof region) return err::kInvalidDataFile;
+    if (int rc = decode_headers(region, copies, valid)) return rc;
+    if (!valid[0] && !valid[1]) return err::kInvalidDataFile;
   }
+
+  // The log, read by the one reader the file check uses too, and what it
+  // means for the data file.
+  LogScan scan;
+  const bool have_log = e.exists(log_path());
+  if (have_log) {
+    int rc = e.open_log(log_path(), Env::Mode::kExisting, log_);
+    if (rc == err::kNotAFile) scan.head = LogScan::kNotAFile;
+    else if (rc) return rc;
+    else scan_log(*log_, copies[newer_copy(copies, valid)], def_.length, scan);
+    if (scan.head == LogScan::kUnreadable) return scan.read_error;
+  }
+  const OpenPlan plan = plan_open(copies, valid, scan);
+  if (plan.action == OpenPlan::kStop) return plan.code;
+  header_ = copies[plan.header];
   data_size_ = size;
   // The header counts slots that were synced before it was written: a file
   // that holds fewer has lost records, whatever the log says.
   if (size < data_length(header_.slot_count)) return err::kInvalidDataFile;
+  if (!have_log) {
+    if (int rc = e.open_log(log_path(), Env::Mode::kCreate, log_)) return rc;
+    if (durable())
+      if (int rc = e.sync_dir(folder())) return rc;
+  }
 
-  const bool have_log = e.exists(log_path());
-  if (int rc = e.open_log(log_path(), have_log ? Env::Mode::kExisting : Env::Mode::kCreate, log_))
-    return rc;
-  if (!have_log && durable())
-    if (int rc = e.sync_dir(folder())) return rc;
-  LogScan scan;
-  if (int rc = scan_log(scan)) return rc;
-  const bool replay = scan.records > 0;
-  if (replay || need_recount) {
+  log_size_ = 0;
+  log_room_ = 0;
+  log_sequence_ = 0;
+  changed_ = false;
+  if (plan.action == OpenPlan::kRecover) {
     // After a crash: the slots are the truth, once the log is in them. Every
     // slot the header counts and the log leaves alone must still hold what
     // was synced before the header was written; a slot of zeros or one that
     // fails its checksum there means the file lost records, and it is left
     // as it is.
     int rc = each_slot(header_.slot_count, [&](Position slot, const std::uint8_t* raw) {
-      if (slot < scan.touched.size() && scan.touched[slot]) return err::kOk;
+      if (plan.replay && scan.touches(slot)) return err::kOk;
       if (raw[data_slot::kStatus] == 0) return err::kInvalidDataFile;
       bool live = false;
       return decode_slot(slot, raw, live, nullptr, nullptr);
     });
     if (rc) return rc;
-    if ((rc = replay_log(scan))) return rc;
+    if (plan.replay)
+      if ((rc = replay_log(scan))) return rc;
     // Count the slots, start a new generation (so that every key file is
-    // out of step) and empty the log. The generation skips one: a
-    // checkpoint that failed on the way may have stamped keys with the next.
-    if ((rc = recount(std::max(header_.slot_count, scan.high)))) return rc;
-    header_.generation += 2;
+    // out of step) and start the log afresh.
+    if ((rc = recount(std::max(header_.slot_count, plan.replay ? scan.high : 0)))) return rc;
+    header_.generation = plan.generation;
+    header_.session_open = false;
     if ((rc = write_header(header_, true))) return rc;
     if (durable())
       if ((rc = data_->sync())) return rc;
+    if ((rc = start_log(*log_))) return rc;
     recovered = true;
+  } else {
+    if (plan.action == OpenPlan::kClearMark) {
+      // The last session ended without closing the file but had committed
+      // nothing: the slots and keys are as the header says.
+      header_.session_open = false;
+      if (int rc = write_header(header_, true)) return rc;
+      if (durable())
+        if (int rc = data_->sync()) return rc;
+    }
+    if (scan.head == LogScan::kOfThisFile && scan.generation == header_.generation) {
+      // The log already starts this generation: new records follow its
+      // header (whatever lies past them fails its checksum).
+      std::uint8_t head[kLogHeader];
+      std::size_t got = 0;
+      if (int rc = log_->read(0, head, kLogHeader, got)) return rc;
+      log_seed_ = get32(head + log_header::kChecksum);
+      log_size_ = kLogHeader;
+    }
   }
   synced_ = header_;
-  // Whatever the log held is in the slots or stale now; new records start
-  // again at its beginning. A log of the current generation is emptied, so
-  // that records of it left past the new ones can never be read as theirs.
-  if (scan.current) {
-    if (int rc = log_->truncate(0)) return rc;
-    if (durable())
-      if (int rc = log_->sync()) return rc;
-  }
-  log_size_ = 0;
-  log_sequence_ = 0;
-  changed_ = false;
-  return err::kOk;
-}
-
-// Every record is checked against the file before any is applied: a record
-// whose checksum holds but whose fields cannot belong to this file (a
-// sequence out of turn, slot 0 or one past any the file could have reached,
-// an unknown operation, bytes that must be zero and are not) is damage, and
-// the open fails rather than write it. The log ends at the first record
-// whose checksum fails (cut short, zeros, or of an earlier generation).
-int FileImpl::scan_log(LogScan& scan) {
-  scan = LogScan{};
-  std::uint8_t head[kLogHeader];
-  std::size_t got = 0;
-  if (int rc = log_->read(0, head, kLogHeader, got)) return rc;
-  if (got < kLogHeader || !log_is_current(head, header_))
-    return err::kOk;  // stale or torn before any record: nothing committed
-  if (get32(head + log_header::kRecordLength) != def_.length) return err::kInvalidDataFile;
-  scan.current = true;
-  scan.seed = get32(head + log_header::kChecksum);
-  scan.high = header_.slot_count;
-  std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
-  std::uint64_t at = kLogHeader;
-  for (std::uint32_t sequence = 1;; ++sequence, at += rec.size()) {
-    if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
-    if (got < rec.size()) break;
-    if (get32(rec.data() + log_record::kChecksum) !=
-        crc32c(rec.data() + kChecksumSize, rec.size() - kChecksumSize, scan.seed))
-      break;
-    const Position slot = get32(rec.data() + log_record::kSlot);
-    const std::uint8_t op = rec[log_record::kOperation];
-    bool sound = get32(rec.data() + log_record::kSequence) == sequence && slot != 0;
-    for (std::uint32_t i = log_record::kZero; i < log_record::kImage; ++i)
-      sound = sound && rec[i] == 0;
-    if (op == kLogWrite) {
-      // A record is written into a slot in use or free, or the one after
-      // the last: the file grows a slot at a time.
-      sound = sound && slot <= std::uint64_t{scan.high} + 1;
-    } else if (op == kLogFree) {
-      sound = sound && slot <= scan.high;
-      for (std::size_t i = kLogRecordHeader; sound && i < rec.size(); ++i) sound = rec[i] == 0;
-    } else {
-      sound = false;
-    }
-    if (!sound) return err::kInvalidDataFile;
-    scan.high = std::max(scan.high, slot);
-    if (scan.touched.size() <= slot) scan.touched.resize(std::size_t{slot} + 1, false);
-    scan.touched[slot] = true;
-    ++scan.records;
-  }
   return err::kOk;
 }
 
@@ -508,7 +534,7 @@ int FileImpl::scan_log(LogScan& scan) {
 int FileImpl::replay_log(const LogScan& scan) {
   std::vector<std::uint8_t> rec(kLogRecordHeader + def_.length);
   std::uint64_t at = kLogHeader;
-  for (std::uint32_t i = 0; i < scan.records; ++i, at += rec.size()) {
+  for (std::uint32_t i = 0; i < scan.sound; ++i, at += rec.size()) {
     std::size_t got = 0;
     if (int rc = log_->read(at, rec.data(), rec.size(), got)) return rc;
     if (got < rec.size()) return err::kReadFault;
@@ -529,14 +555,7 @@ int FileImpl::replay_log(const LogScan& scan) {
 int FileImpl::recount(std::uint32_t expected) {
   std::uint64_t size = 0;
   if (int rc = data_->size(size)) return rc;
-  std::uint32_t slots = 0;
-  if (size > kDataStart) {
-    const std::uint64_t pages = (size - kDataStart) / kPageSize;
-    const std::uint64_t rest = (size - kDataStart) % kPageSize;
-    const std::uint64_t n =
-        pages * slots_per_page_ + std::min<std::uint64_t>(slots_per_page_, rest / slot_size_);
-    slots = static_cast<std::uint32_t>(std::min<std::uint64_t>(n, UINT32_MAX));
-  }
+  const std::uint32_t slots = slots_that_fit(size);
   if (slots < expected) return err::kInvalidDataFile;
   if (int rc = data_->truncate(data_length(slots))) return rc;
   data_size_ = data_length(slots);
@@ -585,6 +604,12 @@ int FileImpl::open() {
   if (open_) return err::kFileAlreadyOpen;
   bool recovered = false;
   int rc = open_data(recovered);
+  if (rc == err::kFileNotFound) {
+    // Missing or empty: created at start-up, unless its records were there.
+    std::string lost;
+    lost_records(lost);
+    if (!lost.empty()) rc = err::kInvalidDataFile;
+  }
   if (rc == err::kOk && recovered) rc = err::kKeyFileMustBeRebuilt;
   if (rc == err::kOk) rc = open_keys();
   return finish_open(rc);
@@ -615,6 +640,7 @@ int FileImpl::create() {
   std::unique_ptr<EnvFile> data;
   int rc = e.open(data_path(), Env::Mode::kCreateNew, data);
   if (rc == err::kSharingViolation) rc = e.open(data_path(), Env::Mode::kExisting, data);
+  if (rc == err::kNotAFile) return err::kInvalidDataFile;
   if (rc) return rc;
   if ((rc = data->lock())) return rc;
   std::uint64_t size = 0;
@@ -639,12 +665,13 @@ int FileImpl::create() {
                  h.file_id, h.generation);
     if (rc == err::kOk) rc = b.finish(durable());
   }
-  // An empty log (a stale one from an earlier file of this name is
-  // emptied; its file id would not match anyway).
+  // A log with a header and no records (one left by an earlier file of
+  // this name is emptied; its file id would not match anyway).
   if (rc == err::kOk) {
     std::unique_ptr<EnvFile> log;
-    rc = e.open(log_path(), Env::Mode::kCreate, log);
-    if (rc == err::kOk && durable()) rc = log->sync();
+    rc = e.open_log(log_path(), Env::Mode::kCreate, log);
+    if (rc == err::kNotAFile) rc = err::kInvalidDataFile;
+    if (rc == err::kOk) rc = start_log(*log);
   }
   if (rc == err::kOk && durable()) rc = e.sync_dir(folder());
   if (rc) return rc;
@@ -756,27 +783,88 @@ int FileImpl::key_fault(int key, int rc) {
 }
 
 int FileImpl::cut_log(EnvFile& log, std::uint64_t length) {
-  int rc = log.truncate(length);
+  const std::vector<std::uint8_t> zeros(kLogRecordHeader + def_.length, 0);
+  int rc = log.write(length, zeros.data(), zeros.size());
   if (rc == err::kOk && durable()) rc = log.sync();
   log_cut_ = rc ? length : kNoCut;
   return rc;
 }
 
+int FileImpl::write_log_header(EnvFile& log) {
+  std::uint8_t head[kLogHeader] = {};
+  std::memcpy(head + log_header::kMagic, kLogMagic, kMagicSize);
+  put64(head + log_header::kFileId, header_.file_id);
+  put64(head + log_header::kGeneration, header_.generation);
+  put32(head + log_header::kRecordLength, def_.length);
+  log_seed_ = crc32c(head + kChecksumSize, kLogHeader - kChecksumSize);
+  put32(head + log_header::kChecksum, log_seed_);
+  if (int rc = log.write(0, head, kLogHeader)) return rc;
+  log_size_ = kLogHeader;
+  log_sequence_ = 0;
+  return err::kOk;
+}
+
+int FileImpl::start_log(EnvFile& log) {
+  log_size_ = 0;
+  log_room_ = 0;
+  int rc = log.truncate(0);
+  if (rc == err::kOk) rc = log.truncate(kLogExtent);
+  if (rc == err::kOk) rc = write_log_header(log);
+  if (rc == err::kOk && durable()) rc = log.sync();
+  if (rc) {
+    log_size_ = 0;
+    return rc;
+  }
+  log_room_ = kLogExtent;
+  return err::kOk;
+}
+
+int FileImpl::log_room(std::uint64_t end) {
+  if (end <= log_room_) return err::kOk;
+  std::uint64_t size = 0;
+  if (int rc = log_->size(size)) return rc;
+  if (size < end || size % kLogExtent != 0) {
+    const std::uint64_t want = std::max(end, size);
+    size = (want + kLogExtent - 1) / kLogExtent * kLogExtent;
+    if (int rc = log_->truncate(size)) return rc;
+    if (durable())
+      if (int rc = log_->sync()) return rc;
+  }
+  log_room_ = size;
+  return err::kOk;
+}
+
+int FileImpl::open_session() {
+  const std::uint64_t record = kLogRecordHeader + def_.length;
+  const bool headed = log_size_ != 0;
+  int rc = headed ? err::kOk : write_log_header(*log_);
+  // log_room() syncs what it extends; the header is synced here.
+  if (rc == err::kOk) rc = log_room(log_size_ + record);
+  if (rc == err::kOk && !headed && durable()) rc = log_->sync();
+  Header marked = header_;
+  marked.session_open = true;
+  if (rc == err::kOk) rc = write_header(marked, false);
+  if (rc == err::kOk && durable()) rc = data_->sync();
+  if (rc) {
+    // What reached the files is unknown: the file heals before its next
+    // operation, reading them again.
+    log_size_ = 0;
+    fail(rc);
+    return rc;
+  }
+  header_.session_open = true;
+  synced_.session_open = true;
+  return err::kOk;
+}
+
 int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* image) {
   std::vector<std::uint8_t>& b = scratch_;
   const std::size_t record = kLogRecordHeader + def_.length;
-  const bool first = log_size_ == 0;
-  b.assign((first ? kLogHeader : 0) + record, 0);
+  if (!header_.session_open)
+    if (int rc = open_session()) return rc;
+  if (int rc = log_room(log_size_ + record)) return rc;
+  b.assign(record, 0);
   std::uint8_t* r = b.data();
-  if (first) {
-    std::memcpy(r + log_header::kMagic, kLogMagic, kMagicSize);
-    put64(r + log_header::kFileId, header_.file_id);
-    put64(r + log_header::kGeneration, header_.generation);
-    put32(r + log_header::kRecordLength, def_.length);
-    log_seed_ = crc32c(r + kChecksumSize, kLogHeader - kChecksumSize);
-    put32(r + log_header::kChecksum, log_seed_);
-    r += kLogHeader;
-  }
   put32(r + log_record::kSequence, log_sequence_ + 1);
   put32(r + log_record::kSlot, slot);
   r[log_record::kOperation] = op;
@@ -801,10 +889,11 @@ int FileImpl::log_append(std::uint8_t op, Position slot, const std::uint8_t* ima
 }
 
 int FileImpl::checkpoint() {
-  if (!changed_) return err::kOk;
+  if (!changed_ && !header_.session_open) return err::kOk;
   const bool sync = durable();
   Header next = header_;
   ++next.generation;
+  next.session_open = false;
   int rc = err::kOk;
   for (auto& k : keys_)
     if ((rc = k->checkpoint(next.generation, sync))) break;
@@ -822,6 +911,7 @@ int FileImpl::checkpoint() {
   // records start again at its beginning, under a header whose checksum
   // seeds theirs, so that the old records past them never verify.
   log_size_ = 0;
+  log_room_ = 0;
   log_sequence_ = 0;
   changed_ = false;
   return err::kOk;

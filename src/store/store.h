@@ -65,6 +65,9 @@ constexpr int kFileAlreadyOpen = 51;    // "FILE ALREADY OPEN"
 constexpr int kNoCreateAttribute = 54;  // "NO CREATE ATTRIBUTE"
 constexpr int kExclusiveAccess = 63;    // "EXCLUSIVE ACCESS REQUIRED"
 constexpr int kSharingViolation = 64;   // "SHARING VIOLATION"
+// Between the Env and the store only: the path is a folder, FIFO, device or
+// the like. The store tells it as 36 (a data file or log) or 38 (a key).
+constexpr int kNotAFile = 90;
 }  // namespace err
 
 // The fixed text of a code; a code without a text of its own above 67 reads
@@ -120,13 +123,18 @@ class File {
   bool is_open() const;
 
   // Opens the data file and its keys. Codes: 2 data file missing (or of no
-  // bytes: a create that never wrote), 46 a key file missing, left out of
+  // bytes: a create that never wrote) while no key file lists a record and
+  // its log holds no change (else 36: the data file was lost, and is not to
+  // be created anew), 46 a key file missing, left out of
   // date by a crash or marked out of date after damage, 38 a key file
   // damaged or foreign, 27 stored layout differs, 36 data file damaged
   // (after a crash too: a file that holds fewer records than its header
   // and log account for, or a log record that cannot be its own, is
-  // refused and left untouched), 32 locked by another process, 51 already
-  // open.
+  // refused and left untouched; so is a session that did not close whose
+  // log is missing, cut, damaged or another file's, and a damaged header
+  // copy whose log cannot show it is stale), 32 locked by another process,
+  // 51 already open. A folder, FIFO or device in place of the data file or
+  // log is refused with 36, in place of a key with 38.
   void open();
   // Creates an empty data file with all its keys, then opens it. The data
   // file is made exclusively and locked before anything is written: when

@@ -3,7 +3,9 @@
 // unknown argument, a lock held by a running copy, the check's status).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -211,13 +213,18 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_program(const fs::path& dir, const std::string& args) {
+// `as_user`: the program runs as an unprivileged user, so that the files'
+// permissions hold for it even when the tests run as root.
+ProgramRun run_program(const fs::path& dir, const std::string& args, bool as_user = false) {
   const fs::path program = fs::path(HOLLOW_BINARY_DIR) / "hollowfield";
+  const std::string user = as_user && ::geteuid() == 0
+                               ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                               : "";
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
-  const std::string command = "cd '" + dir.string() + "' && TERM=dumb '" + program.string() +
-                              "' " + args + " </dev/null >'" + out.string() + "' 2>'" +
-                              err.string() + "'";
+  const std::string command = "cd '" + dir.string() + "' && TERM=dumb " + user + "'" +
+                              program.string() + "' " + args + " </dev/null >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
   ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(out), read_file(err)};
   fs::remove(out);
@@ -289,7 +296,7 @@ TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
   ASSERT_EQ(store::error_code(), 0);
   for (const char* command : {"check", "export"}) {
     const ProgramRun locked = run_program(dir.path(), command);
-    EXPECT_EQ(locked.status, 1) << command;
+    EXPECT_EQ(locked.status, std::string(command) == "check" ? 3 : 1) << command;
     EXPECT_EQ(locked.err, "hollowfield: CAMPER: FILE IS ALREADY LOCKED\n") << command;
   }
   EXPECT_FALSE(fs::exists(dir.file("export")));
@@ -305,6 +312,93 @@ TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
   EXPECT_EQ(damaged.out,
             "CAMPER.SITE.KEY: is missing; the next start rebuilds it from the records\n"
             "Checked 8 data files, 1 record, 1 key entry: 1 problem\n");
+}
+
+// A backup on read-only media: check and export open every file read-only,
+// and take the locks all the same. A file that cannot be read at all makes
+// the check incomplete, which its status tells apart from damage found.
+TEST(Program, AReadOnlyFolderIsCheckedAndExported) {
+  testing_support::TempDir dir;
+  create_all();
+  store::CAMPSIT.clear();
+  store::CMP.CAMPSITE = "Oak";
+  store::CAMPSIT.add();
+  store::close_all();
+  const fs::path out = dir.path().parent_path() / (dir.path().filename().string() + "-csv");
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms::all);
+  for (auto& e : fs::directory_iterator(dir.path()))
+    fs::permissions(e.path(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+
+  const ProgramRun check = run_program(dir.path(), "check", true);
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out, "Checked 8 data files, 1 record, 1 key entry: no problems\n");
+  const ProgramRun exported = run_program(dir.path(), "export '" + out.string() + "'", true);
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(testing_support::read_file(out / "CAMPSIT.csv"), "CMP.CAMPSITE,CMP.OCCUPANCY\r\nOak,0\r\n");
+
+  fs::permissions(dir.file("CAMPSIT.ALPHA.KEY"), fs::perms::none);
+  const ProgramRun unreadable = run_program(dir.path(), "check", true);
+  EXPECT_EQ(unreadable.status, 3) << unreadable.out;
+  EXPECT_NE(unreadable.out.find("CAMPSIT.ALPHA.KEY: cannot be read (ACCESS DENIED)\n"),
+            std::string::npos)
+      << unreadable.out;
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  fs::remove_all(out);
+}
+
+// Something that is not a file in place of a data file or a log: refused
+// by the open, the check and the export, never read (a FIFO would leave
+// them waiting for a writer).
+TEST(Program, AFifoOrADeviceInPlaceOfAFileIsRefused) {
+  testing_support::TempDir dir;
+  create_all();
+  store::close_all();
+  const fs::path data = dir.file("CAMPER.DAT");
+  const std::string kept = testing_support::read_file(data);
+  struct Case {
+    const char* what;
+    const char* file;
+    bool fifo;  // else a link to /dev/zero
+  };
+  for (const Case& c : {Case{"FIFO for the data file", "CAMPER.DAT", true},
+                        Case{"link to /dev/zero for the data file", "CAMPER.DAT", false},
+                        Case{"FIFO for the log", "CAMPER.LOG", true}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path p = dir.file(c.file);
+    const std::string bytes = testing_support::read_file(p);
+    fs::remove(p);
+    if (c.fifo) ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+    else fs::create_symlink("/dev/zero", p);
+    store::CAMPER.open();
+    EXPECT_EQ(store::error_code(), store::err::kInvalidDataFile);
+    const ProgramRun check = run_program(dir.path(), "check");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find(std::string(c.file) + ": is not a file (a folder, FIFO or device)"),
+              std::string::npos)
+        << check.out;
+    const ProgramRun exported = run_program(dir.path(), "export");
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.err.find(std::string(c.file) + ": is not a file"), std::string::npos)
+        << exported.err;
+    EXPECT_FALSE(fs::exists(dir.file("export")));
+    fs::remove(p);
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  // A key's place: the start rebuilds the key, replacing what is there.
+  fs::remove(dir.file("CAMPER.ALPHA.KEY"));
+  ASSERT_EQ(::mkfifo(dir.file("CAMPER.ALPHA.KEY").c_str(), 0644), 0);
+  store::CAMPER.open();
+  EXPECT_EQ(store::error_code(), store::err::kInvalidKeyFile);
+  store::CAMPER.build();
+  EXPECT_EQ(store::error_code(), 0) << store::error_text();
+  EXPECT_TRUE(fs::is_regular_file(dir.file("CAMPER.ALPHA.KEY")));
+  store::close_all();
+  EXPECT_EQ(testing_support::read_file(data), kept);
 }
 
 }  // namespace

@@ -142,17 +142,18 @@ TEST_F(ExportAllOrNothing, ADataFileMissingEmptyOrNotAFileIsRefused) {
     void (*make)(const fs::path&);
     const char* told;
   } cases[] = {
+      // Its keys still list its records: it was lost, not a create that
+      // never finished.
       {"missing", [](const fs::path& p) { fs::remove(p); },
-       "hollowfield: CAMPER.DAT: is missing; the next start creates it empty; nothing exported "
-       "(restore it from your backup, or start hollowfield once here to create it empty)\n"},
+       "hollowfield: CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists "
+       "40 records; run hollowfield check\n"},
       {"empty", [](const fs::path& p) { testing_support::write_file(p, ""); },
-       "hollowfield: CAMPER.DAT: holds nothing (a create that never finished); the next start "
-       "creates it empty; nothing exported (restore it from your backup, or start hollowfield "
-       "once here to create it empty)\n"},
+       "hollowfield: CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists "
+       "40 records; run hollowfield check\n"},
       {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); },
-       "hollowfield: CAMPER.DAT: is not a regular file; nothing exported\n"},
+       "hollowfield: CAMPER.DAT: is not a file (a folder, FIFO or device); nothing exported\n"},
       {"a pipe", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0600); },
-       "hollowfield: CAMPER.DAT: is not a regular file; nothing exported\n"},
+       "hollowfield: CAMPER.DAT: is not a file (a folder, FIFO or device); nothing exported\n"},
   };
   const fs::path to = previous_export("roster");
   for (const Case& c : cases) {

@@ -25,6 +25,7 @@
 #include "store/check.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/files.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 
@@ -32,11 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -47,7 +43,7 @@ void write(const fs::path& p, const std::string& text) {
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file()) out[e.path().filename().string()] = slurp(e.path());
+    if (e.is_regular_file()) out[e.path().filename().string()] = testing_support::read_file(e.path());
   return out;
 }
 
@@ -432,14 +428,14 @@ TEST(ImportTemplate, HeaderRowOnlyAndNeverOverAFile) {
   ASSERT_EQ(app::write_template("camper", (dir.path() / "forms").string(), out, err), 1);
   fs::create_directories(dir.path() / "forms");
   ASSERT_EQ(app::write_template("camper", (dir.path() / "forms").string(), out, err), 0) << err.str();
-  EXPECT_EQ(slurp(dir.path() / "forms" / "CAMPER.csv").substr(0, 40),
+  EXPECT_EQ(testing_support::read_file(dir.path() / "forms" / "CAMPER.csv").substr(0, 40),
             "CPR.FIRST,CPR.LAST,CPR.CAMPERNUM,CPR.PAC");
   EXPECT_EQ(app::write_template("DIST.csv", "", out, err), 0);
-  EXPECT_EQ(slurp(dir.file("DIST.csv")), "DIS.DISTRICT\r\n");
+  EXPECT_EQ(testing_support::read_file(dir.file("DIST.csv")), "DIS.DISTRICT\r\n");
   write(dir.file("DIST.csv"), "DIS.DISTRICT\r\nLakes\r\n");
   err.str("");
   EXPECT_EQ(app::write_template("DIST", "", out, err), 1);
-  EXPECT_EQ(slurp(dir.file("DIST.csv")), "DIS.DISTRICT\r\nLakes\r\n");
+  EXPECT_EQ(testing_support::read_file(dir.file("DIST.csv")), "DIS.DISTRICT\r\nLakes\r\n");
   EXPECT_EQ(app::write_template("ROSTER", "", out, err), 1);
   EXPECT_NE(err.str().find("no record file is called ROSTER"), std::string::npos) << err.str();
 }
@@ -460,7 +456,7 @@ ProgramRun run_program(const fs::path& dir, const std::string& args) {
   const std::string command = "cd '" + dir.string() + "' && '" + program.string() + "' " + args +
                               " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::read_file(out), testing_support::read_file(err)};
   fs::remove(out);
   fs::remove(err);
   return run;

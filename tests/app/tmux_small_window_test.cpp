@@ -46,9 +46,12 @@ TEST_F(SmallWindow, TheKeysThatLeaveTheProgramEndItFromTheMessage) {
   };
   // F3 stands in for Ctrl+Esc, which tmux cannot send.
   const Case cases[] = {{"Escape", "EXIT=0"}, {"F3", "EXIT=0"}, {"C-q", "EXIT=0"}, {"C-c", "EXIT=130"}};
+  int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    Tmux tmux("hollow-small-" + std::to_string(::getpid()));
+    // A server of its own each round: the last round's may still be going
+    // away under its name.
+    Tmux tmux("hollow-small-" + std::to_string(::getpid()) + "-" + std::to_string(++round));
     ASSERT_TRUE(testing_support::start_program(tmux, program_.string(), dir_.string(), 80, 24));
     ASSERT_TRUE(tmux.wait_for_text(kMessage)) << tmux.capture();
     EXPECT_NE(tmux.capture().find("This one is 80 x 24"), std::string::npos) << tmux.capture();

@@ -152,9 +152,39 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: is shorter than the " + std::to_string(model_.rbegin()->first) +
         " record slots its header counts (records lost)"}},
+      // The copy damaged holds the generation of the last close, so the log
+      // of the one before cannot be shown to be in the data file: it is
+      // written in again.
       {"one header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), format::data_header::kLiveCount); },
        {"CAMPER.DAT: copy 1 of its header is damaged; the next start counts the records again "
+        "from the other",
+        "CAMPER.LOG: holds 600 changes that the data file may lack, its header copy being "
+        "lost; the next start writes them into the data file again and rebuilds its keys"}},
+      {"the other header copy damaged", [&] { flip(dir_.file("CAMPER.DAT"), format::kHeaderCopySize + format::data_header::kLiveCount); },
+       {"CAMPER.DAT: copy 2 of its header is damaged; the next start counts the records again "
         "from the other"}},
+      // The other copy serves: the records behind it are checked.
+      {"one header copy and a record damaged",
+       [&] {
+         flip(dir_.file("CAMPER.DAT"), format::kHeaderCopySize + format::data_header::kLiveCount);
+         flip(dir_.file("CAMPER.DAT"), slot8 + 40);
+       },
+       {"CAMPER.DAT: copy 2 of its header is damaged; the next start counts the records again "
+        "from the other",
+        "CAMPER.DAT: record 8: is damaged (checksum does not match)"}},
+      // Counts are weighed against the file's size before they are used.
+      {"header counting 0x7FFFFFFF slots",
+       [&] {
+         std::string s = read_file(dir_.file("CAMPER.DAT"));
+         for (int copy = 0; copy < 2; ++copy) {
+           auto* p = reinterpret_cast<std::uint8_t*>(s.data()) + copy * format::kHeaderCopySize;
+           format::put32(p + format::data_header::kSlotCount, 0x7FFFFFFF);
+           format::put32(p, crc32c(p + 4, format::kHeaderCopySize - 4));
+         }
+         write_file(dir_.file("CAMPER.DAT"), s);
+       },
+       {"CAMPER.DAT: is shorter than the 2147483647 record slots its header counts (records "
+        "lost)"}},
       {"both header copies damaged",
        [&] {
          flip(dir_.file("CAMPER.DAT"), format::data_header::kLiveCount);
@@ -162,7 +192,16 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
        },
        {"CAMPER.DAT: both copies of its header are damaged (INVALID DATA FILE)"}},
       {"data file empty", [&] { write_file(dir_.file("CAMPER.DAT"), ""); },
-       {"CAMPER.DAT: holds nothing (a create that never finished); the next start creates it "
+       {"CAMPER.DAT: holds nothing, though its key file CAMPER.ALPHA.KEY lists " +
+        std::to_string(model_.size()) +
+        " records: the next start stops (INVALID DATA FILE); put it back from a copy, or run "
+        "hollowfield repair"}},
+      {"data file of no records empty",
+       [&] {
+         write_file(dir_.file("DIST.DAT"), "");
+         write_file(dir_.file("DIST.LOG"), "");
+       },
+       {"DIST.DAT: holds nothing (a create that never finished); the next start creates it "
         "empty"}},
       {"data file missing", [&] { fs::remove(dir_.file("DIST.DAT")); },
        {"DIST.DAT: is missing; the next start creates it empty"}},
@@ -342,6 +381,21 @@ TEST_F(FileCheckTest, RecordsInFirstKeyOrder) {
   EXPECT_EQ(reader.order(CAMPER, why), err::kInvalidDataFile);
   EXPECT_EQ(why,
             "CAMPER.DAT: record 8: is damaged (checksum does not match); run hollowfield check");
+}
+
+// A data file gone while its keys still list records gives no records: it
+// refuses, where an empty list would hide the loss.
+TEST_F(FileCheckTest, RecordsOfALostDataFileAreRefused) {
+  fs::remove(dir_.file("CAMPER.DAT"));
+  FolderReader reader;
+  const File* refused = nullptr;
+  ASSERT_EQ(reader.lock_all(refused), 0);
+  std::string why;
+  EXPECT_EQ(reader.order(CAMPER, why), err::kInvalidDataFile);
+  EXPECT_EQ(why, "CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists " +
+                     std::to_string(model_.size()) + " records; run hollowfield check");
+  EXPECT_EQ(reader.ordered(CAMPER), 0u);
+  EXPECT_EQ(reader.order(DIST, why), 0) << why;
 }
 
 }  // namespace

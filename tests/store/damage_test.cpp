@@ -94,9 +94,9 @@ void forge_length(std::string& s) {
 TEST(DamagedFiles, EachGivesAnErrorCodeNeverACrash) {
   const std::string key = "CAMPER.ALPHA.KEY";
   const Damage cases[] = {
-      // No byte written: a create stopped before it began, which the next
-      // start takes over.
-      {"data file empty", "CAMPER.DAT", [](std::string& s) { s.clear(); }, {2}},
+      // No byte, yet its keys list records: the data file was lost, not a
+      // create stopped before it began.
+      {"data file empty", "CAMPER.DAT", [](std::string& s) { s.clear(); }, {36}},
       {"data file cut inside the header", "CAMPER.DAT", [](std::string& s) { s.resize(700); }, {36}},
       {"data file cut inside the slots", "CAMPER.DAT",
        [](std::string& s) { s.resize(s.size() - 1000); }, {36}},

@@ -215,7 +215,8 @@ TEST_F(FaultTest, OneSyncPerDurableChangeAndNoneWithoutDurability) {
   Records model;
   std::uint64_t syncs = env_.syncs();
   ASSERT_NO_FATAL_FAILURE(change(rng, model, 50));
-  EXPECT_EQ(env_.syncs() - syncs, 50u);
+  // The first change of a session syncs the session mark before its log record.
+  EXPECT_EQ(env_.syncs() - syncs, 51u);
 
   set_durable(false);
   syncs = env_.syncs();

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "model.h"
+#include "store/check.h"
 #include "store/checksum.h"
 #include "store/env.h"
 #include "store/file_impl.h"
@@ -23,6 +24,20 @@ namespace {
 constexpr const char* kData = "mem/CAMPER.DAT";
 constexpr const char* kLog = "mem/CAMPER.LOG";
 constexpr std::size_t kRecord = format::kLogRecordHeader + sizeof(CamperRecord);  // of CAMPER
+
+// What the file check says the next start does with CAMPER (0 it goes on,
+// else the code it stops with), and the lines it prints.
+int check_says(std::string& told) {
+  FolderReader reader;
+  const File* refused = nullptr;
+  EXPECT_EQ(reader.lock_all(refused), 0);
+  std::vector<Problem> problems;
+  CheckTotals totals;
+  const int start = reader.check(CAMPER, problems, totals);
+  told.clear();
+  for (const Problem& p : problems) told += describe(p) + "\n";
+  return start;
+}
 
 class RecoveryTest : public ::testing::Test {
  protected:
@@ -138,7 +153,8 @@ std::vector<std::uint8_t> forge(std::vector<std::uint8_t> log, std::size_t at, s
 // Each field of a log record (and of the log's header) set to values that
 // cannot belong to the file, the checksums made good: the open fails with
 // INVALID DATA FILE, promptly, and neither the data file nor the log grows
-// or changes. Values a sound log could hold are replayed instead.
+// or changes. Values a sound log could hold are replayed instead. The file
+// check, reading the log with the open's reader, says the same beforehand.
 TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
   Records model = crash_with_log(40);
   const std::vector<std::uint8_t> data = env_.contents(kData);
@@ -175,7 +191,16 @@ TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
       env_.set_contents(kData, data);
       env_.set_contents(kLog, forge(log, f.at, f.width, v));
       const std::vector<std::uint8_t> forged = env_.contents(kLog);
+      std::string told;
+      const int said = check_says(told);
       CAMPER.open();
+      EXPECT_EQ(said, sound ? 0 : err::kInvalidDataFile) << told;
+      if (sound) {
+        EXPECT_NE(told.find("CAMPER.LOG: holds "), std::string::npos) << told;
+      } else {
+        EXPECT_NE(told.find("CAMPER.LOG: "), std::string::npos) << told;
+        EXPECT_NE(told.find("cannot be applied"), std::string::npos) << told;
+      }
       if (sound) {
         EXPECT_EQ(error_code(), err::kKeyFileMustBeRebuilt);
         CAMPER.build();
@@ -195,23 +220,29 @@ TEST_F(RecoveryTest, LogRecordsWithValidChecksumsAndWildFieldsAreRefused) {
     std::vector<std::uint8_t> freed = forge(log, second + format::log_record::kOperation, 1, format::kLogFree);
     env_.set_contents(kData, data);
     env_.set_contents(kLog, forge(freed, second + format::log_record::kImage, 1, 'x'));
+    std::string told;
+    EXPECT_EQ(check_says(told), err::kInvalidDataFile);
+    EXPECT_NE(told.find("CAMPER.LOG: record 2 is damaged (it frees a slot yet carries a record)"),
+              std::string::npos)
+        << told;
     CAMPER.open();
     EXPECT_EQ(error_code(), err::kInvalidDataFile);
     close_all();
   }
-  // A log of another file or generation is stale: ignored, the data file
-  // opens as last checkpointed.
+  // The session did not close, so the log must be its own: one naming
+  // another file or generation would lose its changes. The open stops and
+  // changes nothing.
   for (std::size_t at : {std::size_t{12}, std::size_t{20}}) {
     SCOPED_TRACE(at == 12 ? "file id" : "generation");
     env_.set_contents(kData, data);
     env_.set_contents(kLog, forge(log, at, 8, 0x1234567));
+    const std::vector<std::uint8_t> forged = env_.contents(kLog);
+    std::string told;
+    EXPECT_EQ(check_says(told), err::kInvalidDataFile) << told;
     CAMPER.open();
-    if (error_code() == err::kKeyFileMustBeRebuilt) CAMPER.build();  // rebuilt above
-    ASSERT_EQ(error_code(), 0) << error_text();
-    Records actual = read_all(CAMPER);
-    EXPECT_EQ(actual.size(), 40u);
-    EXPECT_NE(actual[5], model[5]) << "a stale log was replayed";
-    EXPECT_EQ(env_.contents(kData).size(), data.size());
+    EXPECT_EQ(error_code(), err::kInvalidDataFile);
+    EXPECT_EQ(env_.contents(kData), data);
+    EXPECT_EQ(env_.contents(kLog), forged);
     close_all();
   }
   // And the log as it was still recovers every change.
