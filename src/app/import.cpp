@@ -735,8 +735,9 @@ std::string shown_value(const FieldPlan& p) {
 
 // Each look-up of the form: a value that must name a record of another file
 // names one on file or in the import, letter case ignored as the keys do. A
-// district cut to the pack's twelve characters is on file when a district
-// begins with it, as the pack form takes it.
+// pack's district is on file when a district's first twelve characters are
+// the field's, blanks included, as the pack form takes it: a name cut on a
+// blank ("South Hills " of "South Hills District") as well as a full one.
 void Import::check_lookups(CsvFile& f, int line, const std::vector<bool>& failed) {
   for (std::size_t i = 0; i < f.plans.size(); ++i) {
     const FieldPlan& p = f.plans[i];
@@ -755,7 +756,6 @@ void Import::check_lookups(CsvFile& f, int line, const std::vector<bool>& failed
     const std::set<std::string>& known = known_[file][key];
     if (known.count(value)) continue;
     if (lookup.prefix_when_full && p.var.type == screen::VarType::kText &&
-        static_cast<const char*>(p.var.p)[p.var.size - 1] != ' ' &&
         p.var.size < lookup.key_field.size) {
       const std::string begins = value.substr(0, p.var.size);
       auto it = known.lower_bound(begins);

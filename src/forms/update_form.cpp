@@ -22,14 +22,16 @@ using store::WRK;
 // Letters a to z as A to Z, the folding of the keys.
 char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Whether a text field filled to its last character is the beginning of a
-// key value of the looked-up file (whose key field holds the field's value,
-// padded): the first entry not below the value is read. When it is not, the
+// Whether a text field shorter than the looked-up key field holds the first
+// characters of a key value of the looked-up file (whose key field holds the
+// field's value, padded), blanks included, as a name cut to the field's
+// length (on a blank, too) holds them: the first entry not below the value
+// is read. When it is not, the
 // looked-up buffer is put back as the failed read left it, holding the value
 // the lookup table starts at.
 bool begins_a_key_value(const screen::Var& field, const LookupDef& lookup) {
   const char* value = static_cast<const char*>(field.p);
-  if (field.type != screen::VarType::kText || field.size == 0 || value[field.size - 1] == ' ' ||
+  if (field.type != screen::VarType::kText || field.size == 0 ||
       field.size >= lookup.key_field.size)
     return false;
   store::File& file = *lookup.file;

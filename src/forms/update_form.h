@@ -51,9 +51,10 @@ struct LookupDef {
   screen::Var key_field; // the key field the value goes into and a pick comes back from
   const char* table;     // the lookup table called by name when nothing is found
   // The field is narrower than the key field and a pick is cut to its width
-  // (the pack's district): a field filled to its last character is on file
-  // when a key value begins with it, letter case ignored as the key does, so
-  // that a cut name does not open the table again on every pass.
+  // (the pack's district): the field is on file when a key value's first
+  // characters, as many as the field holds, are the field's, letter case
+  // ignored as the key does, so that a cut name (even one cut on a blank)
+  // does not open the table again on every pass.
   bool prefix_when_full = false;
 };
 

@@ -292,7 +292,8 @@ TEST_F(ImportTest, BadFilesAreToldLineAndFieldAndNothingIsWritten) {
                                      "Ann,Lee,45,N,N,N,2024-05-01,9:30,a1,oak\n"
                                      "Ann,Lee,12,N,N,N,2024-05-01,9:30,B2,Elm\n"},
         {"STAFFER.csv", staff_head + ",STF.POSITION,STF.ACTIVITY\nAl,Bo,N,cook,Canoe\n"},
-        {"PACK.csv", "PAC.PACK,PAC.DISTRICT\n13,Hills\n14,LONG DISTRIC\n"},
+        {"PACK.csv", "PAC.PACK,PAC.DISTRICT\n13,Hills\n14,LONG DISTRIC\n15,South Hills\n"},
+        {"DIST.csv", "DIS.DISTRICT\nSouth Hills Area\n"},
         {"SCHEDULE.csv", "SCH.SCHEDNUM,SCH.ACT1,SCH.LOC1\nB1,archery,Lake\n"}},
        "PACK.csv:2: PAC.DISTRICT: district \"Hills\" is not on file\n"
        "SCHEDULE.csv:2: SCH.LOC1: location \"Lake\" is not on file\n"

@@ -346,9 +346,10 @@ TEST_F(PackAddTest, APartlyTypedDateOrTimeKeepsTheCursor) {
 // The district.
 
 // Whether the district table opens for what is typed, with "Northwest
-// Valley" on file: a field filled to its twelve characters is on file when
-// a district begins with them (letter case ignored); a shorter field must
-// match a whole name.
+// Valley" and "South Hills Area" on file: a field is on file when it holds
+// a district's first twelve characters, blanks included (letter case
+// ignored), so a name cut on its blank ("South Hills ") is too; a shorter
+// field must match a whole name.
 TEST_F(PackAddTest, AFullDistrictFieldIsOnFileWhenADistrictBeginsWithIt) {
   struct Case {
     const char* typed;
@@ -356,9 +357,11 @@ TEST_F(PackAddTest, AFullDistrictFieldIsOnFileWhenADistrictBeginsWithIt) {
   };
   const Case cases[] = {
       {"Northwest Va", false}, {"NORTHWEST VA", false}, {"northwest valley", false},
-      {"Northwest Vb", true},  {"Northwest", true},
+      {"Northwest Vb", true},  {"Northwest", true},     {"South Hills", false},
+      {"South Hill", true},
   };
   add_district("Northwest Valley");
+  add_district("South Hills Area");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     stand_in_district_tables();
