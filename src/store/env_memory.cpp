@@ -6,7 +6,7 @@
 #include <random>
 
 #include "store/env.h"
-#include "store/store.h"
+#include "store/errors.h"
 
 namespace store {
 
