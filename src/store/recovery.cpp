@@ -55,10 +55,11 @@ void FileImpl::lost_records(std::string& what) const {
     what = "its log may hold changes (its header is damaged)";
     return;
   }
-  const std::uint32_t seed = get32(b.data() + log_header::kChecksum);
-  const std::uint8_t* r = b.data() + kLogHeader;
-  if (got == b.size() &&
-      get32(r) == crc32c(r + kChecksumSize, b.size() - kLogHeader - kChecksumSize, seed))
+  // A first record whose checksum holds, sound or not, is a change.
+  LogReaderState state;
+  state.seed = get32(b.data() + log_header::kChecksum);
+  if (read_log_record(b.data() + kLogHeader, got - kLogHeader, def_.length, state).kind !=
+      LogRecordReading::kEnd)
     what = "its log holds changes";
 }
 
