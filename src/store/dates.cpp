@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "store/store.h"
+#include "store/dates.h"
 
 namespace store {
 

@@ -1,17 +1,15 @@
 // The seam through which the record store reaches files: every read, write,
 // sync, rename and lock of a data, key or log file goes through an Env.
 //
-// Three implementations: the POSIX one the program uses (which serves small
-// reads of data and key files from a read-only mapping of the file, and
-// writes logs through a shared one), an in-memory one, and a fault-injecting
-// in-memory one for tests that fails the Nth write or sync and simulates
-// power loss by dropping or tearing unsynced writes.
+// The program uses the POSIX one (which serves small reads of data and key
+// files from a read-only mapping of the file, and writes logs through a
+// shared one); the tests' support library adds an in-memory one and a
+// fault-injecting one (tests/support/memory_env.h).
 // Every operation returns a store error code (err::kOk on success).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,77 +82,5 @@ Env& posix_env();
 // file is open.
 void set_env(Env* env);
 Env& env();
-
-// Files kept in memory. Folders need not exist; a path is just a name.
-class MemoryEnv : public Env {
- public:
-  MemoryEnv();
-  ~MemoryEnv() override;
-  [[nodiscard]] int open(const std::string& path, Mode mode,
-                         std::unique_ptr<EnvFile>& file) override;
-  bool exists(const std::string& path) override;
-  [[nodiscard]] int remove(const std::string& path) override;
-  [[nodiscard]] int rename(const std::string& from, const std::string& to) override;
-  [[nodiscard]] int sync_dir(const std::string& dir) override;
-
-  // The current bytes of a file (empty when missing), and replacing them,
-  // for tests that damage files.
-  std::vector<std::uint8_t> contents(const std::string& path);
-  void set_contents(const std::string& path, std::vector<std::uint8_t> bytes);
-
-  struct Inode;
-  struct State;
-
- protected:
-  // Hooks for the fault-injecting Env: called before each write and sync;
-  // a non-zero result fails the operation with nothing written.
-  [[nodiscard]] virtual int before_write() { return 0; }
-  [[nodiscard]] virtual int before_sync() { return 0; }
-
-  // Shared with the open files, which may outlive the Env.
-  std::shared_ptr<State> state_;
-  friend class MemoryFile;
-};
-
-// An in-memory Env that injects faults and simulates power loss.
-class FaultEnv : public MemoryEnv {
- public:
-  enum class Crash {
-    kDropUnsynced,  // every write since the last sync of its file is lost
-    kKeepSome,      // each unsynced write is kept, lost or torn at random
-    kKeepAll,       // the process died, the machine did not: nothing is lost
-  };
-  // The nth write (1 = the next one) fails with code; sticky: so does every
-  // later one until cleared. 0 clears.
-  void fail_write(std::uint64_t nth, int code, bool sticky = false);
-  // The same for syncs.
-  void fail_sync(std::uint64_t nth, int code, bool sticky = false);
-  void clear_faults();
-  std::uint64_t writes() const { return writes_; }
-  std::uint64_t syncs() const { return syncs_; }
-
-  // Simulates the machine stopping: file contents and folder entries go back
-  // to what was synced, plus whatever unsynced writes the mode keeps. Every
-  // file open before the crash is dead from now on: its operations fail with
-  // err::kWriteFault and change nothing, and its lock is gone.
-  void crash(Crash mode, std::uint64_t seed = 1);
-
- protected:
-  [[nodiscard]] int before_write() override;
-  [[nodiscard]] int before_sync() override;
-
- private:
-  struct Rule {
-    std::uint64_t countdown = 0;  // 0: off
-    int code = 0;
-    bool sticky = false;
-    bool fired = false;
-  };
-  [[nodiscard]] static int apply(Rule& rule);
-  Rule write_rule_;
-  Rule sync_rule_;
-  std::uint64_t writes_ = 0;
-  std::uint64_t syncs_ = 0;
-};
 
 }  // namespace store

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "store/env.h"
-#include "store/store.h"
+#include "store/errors.h"
 
 namespace store {
 

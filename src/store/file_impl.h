@@ -1,5 +1,9 @@
 // The working state of one open file: its data file, log, key trees,
-// reading position and current record. Used by store.cpp and rebuild.cpp.
+// reading position and current record. Its parts: data_file.cpp (slots,
+// data pages, header copies), recovery.cpp (the open's log scan, replay and
+// recount, healing, the log's append, cut and checkpoint), file_impl.cpp
+// (open, create, close, add, put, remove), reading.cpp (the reading
+// position) and rebuild.cpp (keys rebuilt from the records).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,9 @@ class FileImpl {
 
   // The data file's header as last written or about to be written.
   using Header = DataHeader;
+
+  // Entries of the table of data pages missed once lately (missed_).
+  static constexpr std::size_t kMissedPages = 4096;
 
   // Reading position (see store.h): at the start, on an entry (or where a
   // removed entry was), or before a value.

@@ -5,7 +5,7 @@
 
 #include "store/env.h"
 #include "store/format.h"
-#include "store/store.h"
+#include "store/errors.h"
 
 namespace store {
 

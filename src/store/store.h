@@ -35,44 +35,11 @@
 #include <string>
 #include <string_view>
 
+#include "store/dates.h"
+#include "store/errors.h"
 #include "store/records.h"
 
 namespace store {
-
-// Error codes the store reports (the texts are in error_text_for()).
-namespace err {
-constexpr int kOk = 0;
-constexpr int kFileNotFound = 2;        // "FILE NOT FOUND"
-constexpr int kPathNotFound = 3;        // "PATH NOT FOUND"
-constexpr int kTooManyOpenFiles = 4;    // "TOO MANY OPEN FILES"
-constexpr int kAccessDenied = 5;        // "ACCESS DENIED"
-constexpr int kInsufficientMemory = 8;  // "INSUFFICIENT MEMORY"
-constexpr int kLayoutMismatch = 27;     // "DATA FILE DOES NOT MATCH PROGRAM"
-constexpr int kWriteFault = 29;         // "WRITE FAULT"
-constexpr int kReadFault = 30;          // "READ FAULT"
-constexpr int kFileLocked = 32;         // "FILE IS ALREADY LOCKED"
-constexpr int kRecordNotAvailable = 33; // "RECORD NOT AVAILABLE"
-constexpr int kRecordNotFound = 35;     // "RECORD NOT FOUND"
-constexpr int kInvalidDataFile = 36;    // "INVALID DATA FILE"
-constexpr int kFileNotOpen = 37;        // "FILE NOT OPEN"
-constexpr int kInvalidKeyFile = 38;     // "INVALID KEY FILE"
-constexpr int kDiskFull = 39;           // "DISK FULL"
-constexpr int kDuplicateKey = 40;       // "CREATES DUPLICATE KEY"
-constexpr int kRecordHeld = 43;         // "RECORD IS ALREADY HELD"
-constexpr int kKeyFileMustBeRebuilt = 46;  // "KEY FILE MUST BE REBUILT"
-constexpr int kInvalidRecordDecl = 47;  // "INVALID RECORD DECLARATION"
-constexpr int kFileAlreadyOpen = 51;    // "FILE ALREADY OPEN"
-constexpr int kNoCreateAttribute = 54;  // "NO CREATE ATTRIBUTE"
-constexpr int kExclusiveAccess = 63;    // "EXCLUSIVE ACCESS REQUIRED"
-constexpr int kSharingViolation = 64;   // "SHARING VIOLATION"
-// Between the Env and the store only: the path is a folder, FIFO, device or
-// the like. The store tells it as 36 (a data file or log) or 38 (a key).
-constexpr int kNotAFile = 90;
-}  // namespace err
-
-// The fixed text of a code; a code without a text of its own above 67 reads
-// "UNKNOWN ERROR".
-std::string_view error_text_for(int code);
 
 // The outcome of the last store operation, whichever file it was on.
 [[nodiscard]] int error_code();
@@ -227,23 +194,5 @@ const std::string& directory();
 void set_durable(bool on);
 // Closes every open file cleanly.
 void close_all();
-
-// Date and time numbers. A date number counts days since 28 December 1800
-// (1 January 1801 is 4); a time number is hundredths of a second since
-// midnight plus one (00:00 is 1).
-std::int64_t date_number(int year, int month, int day);
-void date_parts(std::int64_t date_number, int& year, int& month, int& day);
-// yymmdd to a date number and back; two-digit years 69 to 99 mean 1969 to
-// 1999 and 00 to 68 mean 2000 to 2068. An invalid date gives 0, and 0 gives
-// "000000".
-std::int64_t date_from_yymmdd(std::string_view yymmdd);
-std::string date_to_yymmdd(std::int64_t date_number);
-std::int64_t time_number(int hours, int minutes, int seconds = 0, int hundredths = 0);
-// hhmm to a time number and back.
-std::int64_t time_from_hhmm(std::string_view hhmm);
-std::string time_to_hhmm(std::int64_t time_number);
-// Today's date number and the time number now, from the system clock.
-std::int64_t today();
-std::int64_t clock_time();
 
 }  // namespace store

@@ -14,6 +14,7 @@
 #include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/memory_env.h"
 #include "support/records.h"
 #include "support/temp_dir.h"
 

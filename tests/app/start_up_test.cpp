@@ -17,6 +17,7 @@
 #include "store/env.h"
 #include "store/records.h"
 #include "store/store.h"
+#include "support/memory_env.h"
 #include "support/records.h"
 #include "support/screen_expect.h"
 #include "support/temp_dir.h"

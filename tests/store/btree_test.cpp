@@ -9,6 +9,7 @@
 
 #include "store/btree.h"
 #include "store/store.h"
+#include "support/memory_env.h"
 
 using namespace store;
 

@@ -398,4 +398,37 @@ TEST_F(FileCheckTest, RecordsOfALostDataFileAreRefused) {
   EXPECT_EQ(reader.order(DIST, why), 0) << why;
 }
 
+// With the data file and its keys gone, the log alone tells whether the file
+// held records: a first record whose checksum holds is a change (refused),
+// a log of just its header is a file never used (created at the next start).
+TEST_F(FileCheckTest, ALostDataFileIsToldByItsLog) {
+  struct Case {
+    const char* name;
+    bool keep_records;
+    int code;
+    std::string why;
+  } cases[] = {
+      {"records in the log", true, err::kInvalidDataFile,
+       "CAMPER.DAT: is missing or empty, though its log holds changes; run hollowfield check"},
+      {"the log's header only", false, err::kFileNotFound,
+       "CAMPER.DAT: is missing; the next start creates it empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, bytes] : pristine_) write_file(dir_.file(name), bytes);
+    fs::remove(dir_.file("CAMPER.DAT"));
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("CAMPER.") && name.ends_with(".KEY")) fs::remove(entry.path());
+    }
+    if (!c.keep_records) fs::resize_file(dir_.file("CAMPER.LOG"), format::kLogHeader);
+    FolderReader reader;
+    const File* refused = nullptr;
+    ASSERT_EQ(reader.lock_all(refused), 0);
+    std::string why;
+    EXPECT_EQ(reader.order(CAMPER, why), c.code);
+    EXPECT_EQ(why, c.why);
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "store/env.h"
 #include "store/format.h"
 #include "store/schema.h"
+#include "support/memory_env.h"
 
 using namespace store;
 using namespace store_model;

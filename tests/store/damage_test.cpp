@@ -16,6 +16,7 @@
 #include "store/env.h"
 #include "store/format.h"
 #include "support/files.h"
+#include "support/memory_env.h"
 #include "support/temp_dir.h"
 
 using namespace store;

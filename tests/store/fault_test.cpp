@@ -10,6 +10,7 @@
 #include "model.h"
 #include "store/env.h"
 #include "store/file_impl.h"
+#include "support/memory_env.h"
 
 using namespace store;
 using namespace store_model;

@@ -15,6 +15,7 @@
 #include "store/file_impl.h"
 #include "store/format.h"
 #include "store/records.h"
+#include "support/memory_env.h"
 
 using namespace store;
 using namespace store_model;

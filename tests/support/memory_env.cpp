@@ -1,12 +1,14 @@
 // Files in memory, and the fault-injecting variant that simulates failing
 // writes and syncs and power loss.
+#include "support/memory_env.h"
+
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <random>
 
-#include "store/env.h"
-#include "store/store.h"
+#include "store/errors.h"
 
 namespace store {
 
