@@ -18,26 +18,9 @@ using namespace format;
 
 namespace {
 
-// The whole of a file as it is on disk.
-int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes) {
-  std::uint64_t size = 0;
-  if (int rc = file.size(size)) return rc;
-  bytes.resize(static_cast<std::size_t>(size));
-  std::size_t got = 0;
-  if (int rc = file.read(0, bytes.data(), bytes.size(), got)) return rc;
-  bytes.resize(got);
-  return err::kOk;
-}
-
 // "1 change", "3 changes".
 std::string changes(std::uint32_t n) {
   return std::to_string(n) + (n == 1 ? " change" : " changes");
-}
-
-bool all_zero(const std::uint8_t* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i]) return false;
-  return true;
 }
 
 }  // namespace

@@ -200,9 +200,8 @@ int FileImpl::each_slot(std::uint32_t slots,
   return err::kOk;
 }
 
-int FileImpl::write_header(const Header& h, bool both) {
-  std::uint8_t copy[kHeaderCopySize];
-  std::memset(copy, 0, sizeof copy);
+void FileImpl::encode_header(const Header& h, std::uint8_t* copy) const {
+  std::memset(copy, 0, kHeaderCopySize);
   std::memcpy(copy + data_header::kMagic, kDataMagic, kMagicSize);
   put32(copy + data_header::kRecordLength, def_.length);
   put32(copy + data_header::kSlotSize, slot_size_);
@@ -217,6 +216,11 @@ int FileImpl::write_header(const Header& h, bool both) {
   copy[data_header::kSessionOpen] = h.session_open ? 1 : 0;
   put32(copy + data_header::kChecksum,
         crc32c(copy + kChecksumSize, kHeaderCopySize - kChecksumSize));
+}
+
+int FileImpl::write_header(const Header& h, bool both) {
+  std::uint8_t copy[kHeaderCopySize];
+  encode_header(h, copy);
   if (both) {
     std::uint8_t region[kDataStart];
     std::memset(region, 0, sizeof region);

@@ -75,6 +75,9 @@ class Env {
   [[nodiscard]] virtual int sync_dir(const std::string& dir) = 0;
 };
 
+// The whole of an open file as it is on disk.
+[[nodiscard]] int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes);
+
 // The operating system's files.
 Env& posix_env();
 

@@ -543,4 +543,14 @@ void set_env(Env* env) { g_env = env; }
 
 Env& env() { return g_env ? *g_env : posix_env(); }
 
+int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes) {
+  std::uint64_t size = 0;
+  if (int rc = file.size(size)) return rc;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  if (int rc = file.read(0, bytes.data(), bytes.size(), got)) return rc;
+  bytes.resize(got);
+  return err::kOk;
+}
+
 }  // namespace store

@@ -145,6 +145,8 @@ class FileImpl {
   // decode_slot() for a slot the header counts, where zeros are damage.
   [[nodiscard]] int counted_slot(Position slot, const std::uint8_t* raw, bool& live,
                                  std::uint8_t* record, std::uint32_t* next_free) const;
+  // One header copy of `header`, kHeaderCopySize bytes with its checksum.
+  void encode_header(const Header& header, std::uint8_t* copy) const;
   // Writes a header copy: both, or the one `header` belongs in (a clean
   // header of generation g in copy g % 2; one with the session mark in the
   // other, so that the clean one stays whole while the mark is written).

@@ -15,12 +15,6 @@ using namespace format;
 
 namespace {
 
-bool all_zero(const std::uint8_t* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i]) return false;
-  return true;
-}
-
 std::string changes(std::uint32_t n) {
   return std::to_string(n) + (n == 1 ? " sound change" : " sound changes");
 }

@@ -29,28 +29,12 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int read_whole(EnvFile& file, std::vector<std::uint8_t>& bytes) {
-  std::uint64_t size = 0;
-  if (int rc = file.size(size)) return rc;
-  bytes.resize(static_cast<std::size_t>(size));
-  std::size_t got = 0;
-  if (int rc = file.read(0, bytes.data(), bytes.size(), got)) return rc;
-  bytes.resize(got);
-  return err::kOk;
-}
-
 int write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::unique_ptr<EnvFile> out;
   int rc = env().open(path, Env::Mode::kCreate, out);
   if (rc == err::kOk) rc = out->write(0, bytes.data(), bytes.size());
   if (rc == err::kOk) rc = out->sync();
   return rc;
-}
-
-bool all_zero(const std::uint8_t* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i]) return false;
-  return true;
 }
 
 }  // namespace
@@ -305,19 +289,11 @@ class Repairer {
   void encode_header(const DataHeader& h) {
     if (bytes_.size() < kDataStart) bytes_.resize(kDataStart, 0);
     std::memset(bytes_.data(), 0, kDataStart);
+    // A fresh header is a clean one: no session is open on it.
+    DataHeader clean = h;
+    clean.session_open = false;
     std::uint8_t* c = bytes_.data();
-    std::memcpy(c + data_header::kMagic, kDataMagic, kMagicSize);
-    put32(c + data_header::kRecordLength, def_.length);
-    put32(c + data_header::kSlotSize, impl_.slot_size_);
-    put32(c + data_header::kSignature, schema::layout_signature(def_));
-    put64(c + data_header::kFileId, h.file_id);
-    put64(c + data_header::kGeneration, h.generation);
-    put32(c + data_header::kSlotCount, h.slot_count);
-    put32(c + data_header::kLiveCount, h.live);
-    put32(c + data_header::kFreeHead, h.free_head);
-    std::strncpy(reinterpret_cast<char*>(c + data_header::kName), def_.name,
-                 data_header::kNameSize);
-    put32(c + data_header::kChecksum, crc32c(c + kChecksumSize, kHeaderCopySize - kChecksumSize));
+    impl_.encode_header(clean, c);
     std::memcpy(c + kHeaderCopySize, c, kHeaderCopySize);
   }
 
