@@ -240,13 +240,18 @@ int FileImpl::add() {
   return settle(rc);
 }
 
-int FileImpl::put() {
+int FileImpl::current_for_change(std::vector<std::uint8_t>& old) {
   if (int rc = writable()) return rc;
   if (!current_) return err::kRecordNotAvailable;
-  std::vector<std::uint8_t> old(def_.length);
+  old.assign(def_.length, 0);
   bool live = false;
   if (int rc = read_slot(current_, live, old.data(), nullptr)) return rc;
-  if (!live) return err::kRecordNotAvailable;
+  return live ? err::kOk : err::kRecordNotAvailable;
+}
+
+int FileImpl::put() {
+  std::vector<std::uint8_t> old;
+  if (int rc = current_for_change(old)) return rc;
   const std::uint8_t* image = buffer_;
   std::uint8_t before[schema::kMaxKeys][schema::kMaxEntry];
   std::uint8_t after[schema::kMaxKeys][schema::kMaxEntry];
@@ -272,12 +277,8 @@ int FileImpl::put() {
 }
 
 int FileImpl::remove() {
-  if (int rc = writable()) return rc;
-  if (!current_) return err::kRecordNotAvailable;
-  std::vector<std::uint8_t> old(def_.length);
-  bool live = false;
-  if (int rc = read_slot(current_, live, old.data(), nullptr)) return rc;
-  if (!live) return err::kRecordNotAvailable;
+  std::vector<std::uint8_t> old;
+  if (int rc = current_for_change(old)) return rc;
   if (int rc = log_append(kLogFree, current_, nullptr)) return rc;
   int rc = write_slot(current_, nullptr, header_.free_head);
   for (int k = 0; rc == err::kOk && k < def_.key_count; ++k) {

@@ -108,6 +108,10 @@ class FileImpl {
   [[nodiscard]] int replay_log(const LogScan& scan);
 
   [[nodiscard]] int recount(std::uint32_t expected);
+  // The current record's image into `old` before a change or a removal:
+  // 0, or why it cannot be changed (not writable, no current record, a
+  // free slot).
+  [[nodiscard]] int current_for_change(std::vector<std::uint8_t>& old);
   [[nodiscard]] int open_keys();
   [[nodiscard]] int rebuild_keys();
   void drop_handles();
