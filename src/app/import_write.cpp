@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/import_run.h"
-#include "store/checksum.h"
 #include "store/store.h"
 
 namespace app::importer {
@@ -14,13 +13,9 @@ namespace app::importer {
 // Whether every CSV file still holds what the check read.
 bool Import::unchanged(CsvFile& f) {
   std::ifstream in(f.path, std::ios::binary);
-  std::vector<char> buffer(64 * 1024);
-  std::uint32_t crc = 0;
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    crc = store::crc32c(buffer.data(), static_cast<std::size_t>(in.gcount()), crc);
-  }
-  if (in.bad() || crc != f.checksum) {
+  csv::Reader reader(in);
+  reader.skip_to_end();
+  if (in.bad() || reader.checksum() != f.checksum) {
     err_ << "hollowfield: " << f.path.string() << " changed while it was checked; nothing was "
          << "imported; run the import again\n";
     return false;
