@@ -76,6 +76,8 @@ bool Import::add_file(store::File& file, const fs::path& path) {
   return true;
 }
 
+namespace {
+
 // The record file a CSV file's name names ("camper.csv": CAMPER), or null.
 store::File* file_named(const fs::path& path) {
   const std::string name = upper(path.filename().string());
@@ -83,6 +85,8 @@ store::File* file_named(const fs::path& path) {
     if (name == std::string(store::all_files()[i]->name()) + ".CSV") return store::all_files()[i];
   return nullptr;
 }
+
+}  // namespace
 
 bool Import::find_files() {
   bool ok = true;
