@@ -19,6 +19,11 @@ bool Reader::fill() {
   return end_ > 0;
 }
 
+void Reader::skip_to_end() {
+  while (fill()) {
+  }
+}
+
 int Reader::get() {
   if (at_ == end_ && !fill()) return -1;
   return static_cast<unsigned char>(buffer_[at_++]);

@@ -31,6 +31,9 @@ class Reader {
   const std::string& error() const { return error_; }
   // CRC-32C of every byte read so far.
   std::uint32_t checksum() const { return checksum_; }
+  // Reads the rest of the stream without taking it apart into records, so
+  // that checksum() covers every byte of it.
+  void skip_to_end();
 
  private:
   int get();   // the next byte, -1 at the end

@@ -31,6 +31,9 @@ bool date(std::string_view v, int& year, int& month, int& day);
 // just after midnight); seconds of ":00" may follow the minutes.
 bool time(std::string_view v, int& hours, int& minutes);
 
+// An ASCII letter in capitals; any other byte as it is.
+char upper(char c);
+
 // The value with blanks at both ends gone.
 std::string_view trim(std::string_view v);
 

@@ -23,6 +23,7 @@
 #include "app/import.h"
 #include "app/import_values.h"
 #include "store/check.h"
+#include "store/checksum.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/files.h"
@@ -116,6 +117,29 @@ TEST(CsvReader, RecordsFieldsAndTheLinesTheyBeginOn) {
     EXPECT_EQ(lines, c.lines) << c.text;
     EXPECT_EQ(reader.error(), c.error) << c.text;
   }
+}
+
+// The write pass finds a CSV file unchanged by reading it to its end
+// unparsed: that must give the checksum the parsing read gave, whatever
+// part of the file was parsed first and however many buffers it fills.
+TEST(CsvReader, ReadingOnUnparsedGivesTheChecksumOfEveryByte) {
+  std::string text = "CPR.LAST,CPR.FIRST\r\n";
+  for (int i = 0; i < 20000; ++i) text += "Name" + std::to_string(i) + ",\"A, B\"\r\n";
+  const std::uint32_t whole = store::crc32c(text.data(), text.size(), 0);
+  for (int parsed : {0, 1, 5000}) {
+    std::istringstream in(text);
+    app::csv::Reader reader(in);
+    std::vector<std::string> fields;
+    for (int i = 0; i < parsed; ++i) ASSERT_TRUE(reader.next(fields));
+    reader.skip_to_end();
+    EXPECT_EQ(reader.checksum(), whole) << parsed;
+  }
+  std::istringstream in(text);
+  app::csv::Reader reader(in);
+  std::vector<std::string> fields;
+  while (reader.next(fields)) {
+  }
+  EXPECT_EQ(reader.checksum(), whole);
 }
 
 TEST(ImportValues, TheFormsExportAndSpreadsheetsWrite) {
