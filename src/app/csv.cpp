@@ -2,6 +2,10 @@
 
 namespace app::csv {
 
+std::string column_name(const store::schema::FileDef& def, int field) {
+  return std::string(def.prefix) + "." + def.fields[field].name;
+}
+
 bool looks_like_formula(std::string_view text) {
   if (text.empty()) return false;
   switch (text[0]) {

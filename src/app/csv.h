@@ -18,7 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "store/schema.h"
+
 namespace app::csv {
+
+// The column a record field is written in and read from: "CPR.LAST".
+std::string column_name(const store::schema::FileDef& def, int field);
 
 // Whether a spreadsheet would take the text for a formula.
 bool looks_like_formula(std::string_view text);

@@ -189,7 +189,7 @@ class CsvMaker {
     const store::schema::FileDef& def = store::schema::file_def(file.index());
     for (int i = 0; i < def.field_count; ++i) {
       const FieldDef& f = def.fields[i];
-      const std::string name = std::string(def.prefix) + "." + f.name;
+      const std::string name = csv::column_name(def, i);
       Shape shape = Shape::kPlain;
       for (const FieldShape& s : kShapes)
         if (name == s.field) shape = s.shape;

@@ -277,7 +277,6 @@ int Import::run() {
 
 }  // namespace importer
 
-using importer::field_name;
 using importer::upper;
 namespace fs = std::filesystem;
 
@@ -309,7 +308,7 @@ int write_template(const std::string& name, const std::string& folder, std::ostr
   }
   const store::schema::FileDef& def = store::schema::file_def(file->index());
   std::vector<std::string> names;
-  for (int i = 0; i < def.field_count; ++i) names.push_back(field_name(def, i));
+  for (int i = 0; i < def.field_count; ++i) names.push_back(csv::column_name(def, i));
   std::ofstream csv(to, std::ios::binary);
   csv << csv::row(names);
   csv.close();

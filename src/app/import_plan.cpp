@@ -16,10 +16,6 @@ using store::schema::FieldType;
 using store::schema::FileDef;
 using store::schema::KeyDef;
 
-std::string field_name(const FileDef& def, int field) {
-  return std::string(def.prefix) + "." + def.fields[field].name;
-}
-
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = values::upper(c);
@@ -52,7 +48,7 @@ std::vector<FieldPlan> plans_of(const store::File& file) {
   for (int i = 0; i < def.field_count; ++i) {
     FieldPlan& p = plans[i];
     p.def = &def.fields[i];
-    p.name = field_name(def, i);
+    p.name = csv::column_name(def, i);
     void* at = buffer + p.def->offset;
     for (std::size_t f = 0; f < form.screen.fields.size(); ++f)
       if (form.screen.fields[f].var.p == at && form.screen.fields[f].var.type != screen::VarType::kNone) {

@@ -15,8 +15,6 @@
 
 namespace app::importer {
 
-// The field's name as a CSV header names it: "CPR.LAST".
-std::string field_name(const store::schema::FileDef& def, int field);
 std::string upper(std::string_view s);
 std::string in_quotes(std::string_view utf8);
 // The normalised value of a key of a record, as the key file orders it.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/csv.h"
 #include "app/import_run.h"
 #include "app/import_values.h"
 #include "forms/form_defs.h"
@@ -65,16 +66,16 @@ bool Import::read_header(CsvFile& f, csv::Reader& reader, bool tell) {
     const std::string name = upper(values::trim(names[c]));
     int field = -1;
     for (int i = 0; i < def.field_count; ++i)
-      if (name == field_name(def, i)) field = i;
+      if (name == csv::column_name(def, i)) field = i;
     if (name.empty()) {
       wrong("column " + std::to_string(c + 1) + " has no name");
     } else if (field < 0) {
       std::string all;
-      for (int i = 0; i < def.field_count; ++i) all += (i ? ", " : "") + field_name(def, i);
+      for (int i = 0; i < def.field_count; ++i) all += (i ? ", " : "") + csv::column_name(def, i);
       wrong(in_quotes(values::trim(names[c])) + " is not a field of " + f.file->name() +
             "; its fields are " + all);
     } else if (f.present[field]) {
-      wrong(field_name(def, field) + " names two columns");
+      wrong(csv::column_name(def, field) + " names two columns");
     } else {
       f.columns[c] = field;
       f.present[field] = true;
