@@ -189,7 +189,7 @@ void FileCheck::check_key(int k, std::uint64_t& entries_read) {
       get32(b.data() + key_header::kChecksum) !=
           crc32c(b.data() + kChecksumSize, kPageSize - kChecksumSize) ||
       std::memcmp(b.data() + key_header::kMagic, kKeyMagic, kMagicSize) != 0) {
-    problem(0, "has a damaged header (INVALID KEY FILE)");
+    problem(0, "has a damaged header (INVALID KEY FILE); the next start rebuilds it");
     return;
   }
   const std::uint8_t* h = b.data();

@@ -208,7 +208,8 @@ TEST_F(FileCheckTest, EachDamageIsNamedAndNothingIsWritten) {
       {"key page byte flipped", [&] { flip(dir_.file("CAMPER.ALPHA.KEY"), format::kPageSize * 2 + 500); },
        {"CAMPER.ALPHA.KEY: page 2: damaged (checksum does not match)"}},
       {"key header byte flipped", [&] { flip(dir_.file("CAMPER.SITE.KEY"), 30); },
-       {"CAMPER.SITE.KEY: has a damaged header (INVALID KEY FILE)"}},
+       {"CAMPER.SITE.KEY: has a damaged header (INVALID KEY FILE); the next start rebuilds "
+        "it"}},
       {"key file missing", [&] { fs::remove(dir_.file("CAMPER.REGNUM.KEY")); },
        {"CAMPER.REGNUM.KEY: is missing; the next start rebuilds it from the records"}},
       {"key marked out of date",
