@@ -295,10 +295,11 @@ inline std::uint64_t get64(const std::uint8_t* p) {
 inline void put32be(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
+// Whether n bytes are all zeros: the first is, and each equals the next
+// (the library's memcmp compares many bytes at a time, where a loop of
+// single bytes made reading a log's unused tail the bulk of a file check).
 inline bool all_zero(const std::uint8_t* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (p[i]) return false;
-  return true;
+  return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
 }
 inline std::uint32_t get32be(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
