@@ -128,19 +128,41 @@ bool Import::find_files() {
 
 // Takes the locks, refuses a folder the check finds anything wrong with, and
 // keeps what the look-ups, the unique keys and the comparison with the rows
-// need of each file's records.
-bool Import::read_folder(store::FolderReader& reader) {
+// need of each file's records. After an import cut short (its marker left in
+// the folder), a folder whose only need is what a start does for its files
+// is kFinish: the caller lets the locks go, finishes the start's work and
+// reads the folder again (`may_finish` false).
+Import::Folder Import::read_folder(store::FolderReader& reader, bool may_finish) {
   const store::File* refused = nullptr;
   if (int rc = reader.lock_all(refused)) {
     err_ << "hollowfield: " << refused->name() << ": " << store::error_text_for(rc) << "\n";
-    return false;
+    return Folder::kRefused;
   }
   std::vector<store::Problem> problems;
   store::CheckTotals totals;
+  bool all_mended_by_start = true;
   for (int i = 0; i < store::kFileCount; ++i) {
     const store::File& file = *store::all_files()[i];
     present_[i] = reader.present(file);
+    to_finish_[i] = false;
     if (!present_[i]) continue;  // created by the import when it adds records to it
+    const std::size_t before = problems.size();
+    reader.check(file, problems, totals);
+    for (std::size_t p = before; p < problems.size(); ++p) {
+      all_mended_by_start = all_mended_by_start && problems[p].start_mends;
+      to_finish_[i] = true;
+    }
+  }
+  if (!problems.empty()) {
+    if (all_mended_by_start && marker_found_ && may_finish) return Folder::kFinish;
+    for (const store::Problem& p : problems) err_ << "hollowfield: " << store::describe(p) << "\n";
+    err_ << "hollowfield: nothing imported: start hollowfield once in this folder and quit it, "
+            "or mend what hollowfield check finds, then import again\n";
+    return Folder::kRefused;
+  }
+  for (int i = 0; i < store::kFileCount; ++i) {
+    if (!present_[i]) continue;
+    const store::File& file = *store::all_files()[i];
     std::vector<std::vector<std::uint8_t>> records;
     std::string why;
     const std::size_t length = store::schema::file_def(i).length;
@@ -155,19 +177,12 @@ bool Import::read_folder(store::FolderReader& reader) {
           why);
     if (rc) {
       err_ << "hollowfield: " << why << "\n";
-      return false;
+      return Folder::kRefused;
     }
-    reader.check(file, problems, totals);
     on_file_[i] = static_cast<std::uint32_t>(records.size());
     take_records(file, records);
   }
-  if (!problems.empty()) {
-    for (const store::Problem& p : problems) err_ << "hollowfield: " << store::describe(p) << "\n";
-    err_ << "hollowfield: nothing imported: start hollowfield once in this folder and quit it, "
-            "or mend what hollowfield check finds, then import again\n";
-    return false;
-  }
-  return true;
+  return Folder::kSound;
 }
 
 void Import::take_records(const store::File& file,
@@ -213,9 +228,17 @@ int Import::run() {
       if (p.check.lookup) wanted_[p.check.lookup->file->index()][p.check.lookup->key->index()] = true;
   }
   std::vector<std::uint32_t> counts(store::kFileCount, 0);
+  marker_found_ = store::env().exists(marker_path());
   {
     auto reader = std::make_unique<store::FolderReader>();
-    if (!read_folder(*reader)) return 1;
+    Folder folder = read_folder(*reader, true);
+    if (folder == Folder::kFinish) {
+      reader.reset();  // the start's work takes the files' own locks
+      if (!finish_start()) return 1;
+      reader = std::make_unique<store::FolderReader>();
+      folder = read_folder(*reader, false);
+    }
+    if (folder != Folder::kSound) return 1;
     for (int i = 0; i < store::kFileCount; ++i) counts[i] = on_file_[i];
 
     for (CsvFile& f : files_) {
@@ -240,8 +263,12 @@ int Import::run() {
   for (CsvFile& f : files_)
     if (!unchanged(f)) return 1;
   for (CsvFile& f : files_) rows_total_ += f.added + f.already;
+  const bool marked_here = !marker_found_;
+  if (marked_here && !write_marker()) return 1;
   if (!open_files(counts)) {
     store::close_all();
+    // Nothing was added: the marker this run wrote goes again.
+    if (marked_here) remove_marker();
     return 1;
   }
   // Each add is written to its file's log without a sync of its own; the
@@ -267,7 +294,8 @@ int Import::run() {
   store::set_durable(true);
   progress_.finish();
   ok = close_files() && ok;
-  if (!ok) return 1;
+  // The marker stays after a failure: the import is then one cut short.
+  if (!ok || !remove_marker()) return 1;
   for (std::size_t i = 0; i < files_.size(); ++i)
     out_ << files_[i].shown << ": " << files_[i].added << " added, "
          << files_[i].already << " already on file\n";

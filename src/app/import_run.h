@@ -70,7 +70,12 @@ class Import {
 
   bool find_files();
   bool add_file(store::File& file, const fs::path& path);
-  bool read_folder(store::FolderReader& reader);
+  enum class Folder { kSound, kRefused, kFinish };
+  Folder read_folder(store::FolderReader& reader, bool may_finish);
+  bool finish_start();
+  std::string marker_path() const;
+  bool write_marker();
+  bool remove_marker();
   void take_records(const store::File& file, const std::vector<std::vector<std::uint8_t>>& records);
   bool read_header(CsvFile& f, csv::Reader& reader, bool tell);
   void pass(CsvFile& f, Pass pass);
@@ -103,6 +108,8 @@ class Import {
   std::set<std::string> known_[store::kFileCount][store::schema::kMaxKeys];
   bool unknown_[store::kFileCount] = {};  // its CSV file could not be read: look-ups pass
   bool present_[store::kFileCount] = {};
+  bool to_finish_[store::kFileCount] = {};  // a start has work to do on it
+  bool marker_found_ = false;               // an import was cut short here
   std::uint32_t on_file_[store::kFileCount] = {};
   std::uint64_t rows_done_ = 0, rows_total_ = 0;
   std::string scratch_;

@@ -83,7 +83,8 @@ int FileCheck::load() {
         {log_name(), 0,
          "holds " + changes(pending()) +
              " of a session that ended without closing the file; the next start writes " +
-             (pending() == 1 ? "it" : "them") + " into the data file and rebuilds its keys"});
+             (pending() == 1 ? "it" : "them") + " into the data file and rebuilds its keys",
+         false, true});
   } else if (pending()) {
     problems_.push_back(
         {log_name(), 0,
@@ -208,7 +209,7 @@ void FileCheck::check_key(int k, std::uint64_t& entries_read) {
   }
   if (get64(h + key_header::kGeneration) != header_.generation ||
       get32(h + key_header::kEntryCount) != header_.live) {
-    problem(0, "is out of date; the next start rebuilds it");
+    problems_.push_back({name, 0, "is out of date; the next start rebuilds it", false, true});
     return;
   }
   const std::uint32_t root = get32(h + key_header::kRoot);

@@ -28,7 +28,16 @@ struct Problem {
   Position record = 0;  // the record position it concerns, 0 when none
   std::string what;
   bool unreadable = false;  // the file could not be read: the check is incomplete
+  // The next start's open mends it exactly and loses nothing: it writes in
+  // the changes an unclosed session left waiting in a log (both header
+  // copies sound), brings an out-of-date key up to date from the records,
+  // or creates empty a file whose create never finished.
+  bool start_mends = false;
 };
+
+// The file an import keeps in the data folder while it adds records: there,
+// an import was cut short, and running the same import again finishes it.
+inline constexpr const char kImportMarker[] = "IMPORT.RUN";
 
 // "CAMPER.DAT: record 12: damaged (checksum does not match)".
 std::string describe(const Problem& problem);
@@ -98,8 +107,9 @@ class FolderReader {
   bool not_a_file_[kFileCount] = {};
 };
 
-// Checks every file of the store's folder. Returns 0 with the problems and
-// totals filled, or the lock failure of FolderReader::lock_all().
+// Checks every file of the store's folder, and tells of an import cut short
+// there. Returns 0 with the problems and totals filled, or the lock failure
+// of FolderReader::lock_all().
 int check_folder(std::vector<Problem>& problems, CheckTotals& totals, const File*& refused);
 
 }  // namespace store

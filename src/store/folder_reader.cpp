@@ -58,8 +58,10 @@ int FolderReader::check(const File& file, std::vector<Problem>& problems, CheckT
     std::string lost;
     file.impl()->lost_records(lost);
     if (lost.empty()) {
-      problems.push_back(
-          {name, 0, std::string(what) + why + "; the next start creates it empty"});
+      // Of no bytes, it is one being made: the start makes it afresh. A
+      // missing one is only told of.
+      problems.push_back({name, 0, std::string(what) + why + "; the next start creates it empty",
+                          false, present(file)});
       return err::kFileNotFound;
     }
     problems.push_back({name, 0, std::string(what) + ", though " + lost +
@@ -180,6 +182,11 @@ int check_folder(std::vector<Problem>& problems, CheckTotals& totals, const File
   FolderReader reader;
   if (int rc = reader.lock_all(refused)) return rc;
   for (int i = 0; i < kFileCount; ++i) reader.check(*all_files()[i], problems, totals);
+  if (env().exists(directory() + "/" + kImportMarker)) {
+    problems.push_back({kImportMarker, 0, "is there: an import was cut short; run the same import "
+                                          "again"});
+    ++totals.problems;
+  }
   return err::kOk;
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -24,6 +25,7 @@
 #include "app/import_values.h"
 #include "store/check.h"
 #include "store/checksum.h"
+#include "store/format.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/files.h"
@@ -447,6 +449,99 @@ TEST_F(ImportTest, RefusesAFolderThatNeedsAStartOrIsDamaged) {
   EXPECT_EQ(records_of(store::CAMPSIT).size(), 1u);
 }
 
+// A session that ended without closing CAMPSIT, its new shelter waiting in
+// the log: a start's work, which the import does itself only to finish an
+// import cut short (its marker in the folder), and never in a dry run.
+class ImportUnclosedTest : public ImportTest {
+ protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      store::CAMPSIT.open();
+      testing_support::add_shelter("Pine");
+      _exit(store::error_code());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    write(in("CAMPSIT.csv"), "CMP.CAMPSITE\nElm\nPine\nOak\n");
+  }
+  Outcome import_shelters(bool dry_run = false) { return import({in("CAMPSIT.csv").string()}, dry_run); }
+  fs::path marker() const { return dir_.file("IMPORT.RUN"); }
+};
+
+TEST_F(ImportUnclosedTest, WithoutTheMarkerTheFolderNeedsAStart) {
+  const auto before = snapshot(dir_.path());
+  const Outcome run = import_shelters();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("hollowfield: CAMPSIT.LOG: holds 1 change of a session that ended without "
+                         "closing the file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("nothing imported: start hollowfield once"), std::string::npos) << run.err;
+  EXPECT_EQ(snapshot(dir_.path()), before);
+}
+
+TEST_F(ImportUnclosedTest, WithTheMarkerTheImportFinishesWhatWasCutShort) {
+  write(marker(), "");
+  std::vector<store::Problem> problems;
+  store::CheckTotals totals;
+  const store::File* refused = nullptr;
+  ASSERT_EQ(store::check_folder(problems, totals, refused), 0);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(store::describe(problems.back()),
+            "IMPORT.RUN: is there: an import was cut short; run the same import again");
+
+  const auto before = snapshot(dir_.path());
+  const Outcome dry = import_shelters(true);
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_NE(dry.err.find("an import was cut short here"), std::string::npos) << dry.err;
+  EXPECT_EQ(dry.out, "");
+  EXPECT_EQ(snapshot(dir_.path()), before);
+
+  const Outcome run = import_shelters();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("hollowfield: finishing the import cut short: CAMPSIT opened and closed", 0), 0u)
+      << run.err;
+  EXPECT_EQ(run.out, "CAMPSIT.csv: 1 added, 2 already on file\n");
+  EXPECT_EQ(records_of(store::CAMPSIT).size(), 3u);
+  EXPECT_FALSE(fs::exists(marker()));
+  problems.clear();
+  ASSERT_EQ(store::check_folder(problems, totals, refused), 0);
+  EXPECT_TRUE(problems.empty()) << store::describe(problems.front());
+}
+
+TEST_F(ImportUnclosedTest, WithTheMarkerDamageStillRefuses) {
+  write(marker(), "");
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    const char* told;
+  } cases[] = {
+      {"a record slot",
+       [&] {
+         std::string bytes = testing_support::read_file(dir_.file("CAMPER.DAT"));
+         bytes[store::format::kDataStart + 20] ^= 0x40;  // in the record of slot 1
+         testing_support::write_file(dir_.file("CAMPER.DAT"), bytes);
+       },
+       "CAMPER.DAT: record 1: is damaged"},
+      {"a key file", [&] { fs::remove(dir_.file("CAMPER.SITE.KEY")); },
+       "CAMPER.SITE.KEY: is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto kept = snapshot(dir_.path());
+    c.damage();
+    const auto before = snapshot(dir_.path());
+    const Outcome run = import_shelters();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.told), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("finishing"), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(dir_.path()), before);
+    for (const auto& [name, bytes] : kept) testing_support::write_file(dir_.file(name), bytes);
+  }
+}
+
 TEST(ImportTemplate, HeaderRowOnlyAndNeverOverAFile) {
   TempDir dir;
   std::ostringstream out, err;
@@ -615,7 +710,7 @@ TEST(ImportRoundTrip, AnExportImportedIntoAnEmptyFolderExportsTheSame) {
 }
 
 // A child importing is killed while it adds; the same import, run again
-// after a start, leaves every row on file once.
+// straight after, leaves every row on file once.
 TEST(ImportKill, RunAgainAfterAKillEveryRowOnce) {
   TempDir dir;
   const int kStaff = 4000;
@@ -631,7 +726,7 @@ TEST(ImportKill, RunAgainAfterAKillEveryRowOnce) {
   write(dir.path() / "in" / "PACK.csv", "PAC.PACK\n7\n");
   const std::string in = (dir.path() / "in").string();
 
-  int cut = 0;
+  int cut = 0, finished = 0;
   for (int cycle = 0; cycle < 6 && cut < 2; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     for (const auto& e : fs::directory_iterator(dir.path()))
@@ -651,29 +746,16 @@ TEST(ImportKill, RunAgainAfterAKillEveryRowOnce) {
     waitpid(pid, &status, 0);
     if (!WIFSIGNALED(status)) continue;  // it was done before the kill
 
-    // Changes of the killed import wait in the logs: the import asks for a
-    // start first, as export does.
+    // The same import again, with no start between: it finishes the one cut
+    // short (writing in what waits in the logs) and passes over the rows
+    // already on file.
+    EXPECT_TRUE(fs::exists(dir.file("IMPORT.RUN")));
     const Outcome rerun = import({in});
-    if (rerun.status != 0) {
-      EXPECT_NE(rerun.err.find("start hollowfield once in this folder"), std::string::npos)
-          << rerun.err;
-      // A start: every file opened as the program opens them, then closed.
-      for (int i = 0; i < store::kFileCount; ++i) {
-        store::File& file = *store::all_files()[i];
-        file.open();
-        if (store::error_code() == store::err::kKeyFileMustBeRebuilt) file.build();
-        if (store::error_code() == store::err::kFileNotFound) file.create();
-        ASSERT_EQ(store::error_code(), 0) << file.name() << ": " << store::error_text();
-      }
-      store::close_all();
-      const std::size_t on_file = records_of(store::STAFFER).size();
-      if (on_file > 0 && on_file < static_cast<std::size_t>(kStaff)) ++cut;
-      const Outcome again = import({in});
-      ASSERT_EQ(again.status, 0) << again.err;
-    } else if (rerun.out.find("STAFFER.csv: " + std::to_string(kStaff) + " added") ==
-               std::string::npos) {
+    ASSERT_EQ(rerun.status, 0) << rerun.err;
+    if (rerun.err.find("hollowfield: finishing the import cut short: ") != std::string::npos) ++finished;
+    if (rerun.out.find("STAFFER.csv: " + std::to_string(kStaff) + " added") == std::string::npos)
       ++cut;
-    }
+    EXPECT_FALSE(fs::exists(dir.file("IMPORT.RUN")));
     const auto staffers = records_of(store::STAFFER);
     EXPECT_EQ(staffers.size(), static_cast<std::size_t>(kStaff));
     EXPECT_EQ(std::set<std::string>(staffers.begin(), staffers.end()).size(),
@@ -686,6 +768,7 @@ TEST(ImportKill, RunAgainAfterAKillEveryRowOnce) {
     EXPECT_TRUE(problems.empty()) << store::describe(problems.front());
   }
   EXPECT_GT(cut, 0) << "no kill came while the import was adding";
+  EXPECT_GT(finished, 0) << "no run again found changes of the killed import waiting";
 }
 
 }  // namespace
