@@ -92,6 +92,13 @@ int repair_files(std::ostream& out, std::ostream& err) {
     }
     problems = totals.problems;
   }
+  // An import cut short is finished by running the same import again; a
+  // repair leaves its marker alone and says so.
+  const bool import_cut_short =
+      fs::exists(fs::path(store::directory()) / store::kImportMarker);
+  if (import_cut_short)
+    out << store::kImportMarker
+        << ": an import was cut short; repair leaves it: run the same import again\n";
   if (problems == 0) {
     out << "The check finds no problems: nothing to repair.\n";
     return 0;
@@ -135,6 +142,7 @@ int repair_files(std::ostream& out, std::ostream& err) {
     err << "hollowfield: " << locked->name() << ": " << store::error_text_for(rc) << "\n";
     return kCouldNotCheck;
   }
+  std::erase_if(left, [](const store::Problem& p) { return p.file == store::kImportMarker; });
   if (left.empty()) {
     out << "The check now finds no problems.\n";
     return refused ? kProblemsFound : 0;

@@ -13,6 +13,7 @@
 #include <regex>
 #include <string>
 
+#include "store/check.h"
 #include "store/records.h"
 #include "store/store.h"
 #include "support/files.h"
@@ -178,6 +179,17 @@ TEST(Repair, NothingToRepairAndNotWhileTheProgramRuns) {
   const Outcome clean = run(dir.path(), "repair");
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "The check finds no problems: nothing to repair.\n");
+
+  // An import cut short is the import's to finish: its marker is told and
+  // left where it is.
+  testing_support::write_file(dir.file(store::kImportMarker), "");
+  const Outcome marked = run(dir.path(), "repair");
+  EXPECT_EQ(marked.status, 0);
+  EXPECT_EQ(marked.out,
+            "IMPORT.RUN: an import was cut short; repair leaves it: run the same import again\n"
+            "The check finds no problems: nothing to repair.\n");
+  EXPECT_TRUE(fs::exists(dir.file(store::kImportMarker)));
+  fs::remove(dir.file(store::kImportMarker));
 
   flip(dir.file("CAMPER.DAT"), 4096 + 40);
   const std::string damaged = testing_support::read_file(dir.file("CAMPER.DAT"));
