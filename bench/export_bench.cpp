@@ -50,6 +50,7 @@
 #include "screen/cp437.h"
 #include "store/schema.h"
 #include "store/store.h"
+#include "sqlite_db.h"
 
 namespace {
 
@@ -83,25 +84,6 @@ void put_packed(unsigned char* bytes, int size, int digits, std::uint64_t u) {
   }
 }
 
-class Sqlite {
- public:
-  explicit Sqlite(const std::string& path) { ok_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK; }
-  ~Sqlite() { sqlite3_close(db_); }
-  bool exec(const std::string& sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    std::fprintf(stderr, "export_bench: sqlite: %s: %s\n", sql.c_str(), msg ? msg : "");
-    sqlite3_free(msg);
-    return false;
-  }
-  sqlite3* db() { return db_; }
-  bool ok() const { return ok_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool ok_ = false;
-};
-
 // The first key's columns as an ORDER BY list.
 std::string first_key_order(const FileDef& def) {
   std::string out;
@@ -120,7 +102,7 @@ bool make_folder(const fs::path& dir, const int (&counts)[store::kFileCount]) {
   fs::create_directories(dir / "camp");
   store::set_directory((dir / "camp").string());
   store::set_durable(false);
-  Sqlite db((dir / "camp.db").string());
+  bench::SqliteDb db((dir / "camp.db").string(), "export_bench");
   if (!db.ok() || !db.exec("PRAGMA journal_mode = OFF") || !db.exec("PRAGMA synchronous = OFF") ||
       !db.exec("BEGIN"))
     return false;

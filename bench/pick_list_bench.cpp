@@ -37,6 +37,7 @@
 #include "store/store.h"
 #include "tables/pick_list.h"
 #include "tables/pick_lists.h"
+#include "sqlite_db.h"
 
 namespace {
 
@@ -72,25 +73,6 @@ std::string order_of(const std::vector<tables::PickEntry>& entries) {
   return out;
 }
 
-class Sqlite {
- public:
-  explicit Sqlite(const std::string& path) { ok_ = sqlite3_open(path.c_str(), &db_) == SQLITE_OK; }
-  ~Sqlite() { sqlite3_close(db_); }
-  bool exec(const char* sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    std::fprintf(stderr, "pick_list_bench: sqlite: %s: %s\n", sql, msg ? msg : "");
-    sqlite3_free(msg);
-    return false;
-  }
-  sqlite3* db() { return db_; }
-  bool ok() const { return ok_; }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool ok_ = false;
-};
-
 struct Figures {
   double ours_ms = 0, sqlite_ms = 0;
   std::size_t list_peak_bytes = 0;
@@ -107,7 +89,7 @@ bool run_size(const fs::path& dir, int n, int rounds, Figures& f) {
   // The same activities on both sides, all flagged.
   {
     if (store::GENINFO.create(), !check("create GENINFO")) return false;
-    Sqlite db(db_path);
+    bench::SqliteDb db(db_path, "pick_list_bench");
     if (!db.ok() || !db.exec("PRAGMA cache_size = -2048") ||
         !db.exec("PRAGMA journal_mode = DELETE") || !db.exec("PRAGMA synchronous = OFF") ||
         !db.exec("CREATE TABLE activity (name TEXT, flag TEXT, counselor TEXT, location TEXT, "
@@ -144,7 +126,7 @@ bool run_size(const fs::path& dir, int n, int rounds, Figures& f) {
   }
 
   if (store::GENINFO.open(), !check("open GENINFO")) return false;
-  Sqlite db(db_path);
+  bench::SqliteDb db(db_path, "pick_list_bench");
   if (!db.ok() || !db.exec("PRAGMA cache_size = -2048")) return false;
   sqlite3_stmt* select = nullptr;
   sqlite3_prepare_v2(db.db(),

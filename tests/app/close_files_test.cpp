@@ -16,6 +16,7 @@
 #include "store/store.h"
 #include "support/memory_env.h"
 #include "support/records.h"
+#include "support/screen_expect.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,16 +24,12 @@ namespace {
 using app_test::FrameTerminal;
 using namespace screen::key;
 
-struct ProgramEnded {
-  int status;
-};
-
 class CloseFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     screen::reset();
     screen::install(&term_);
-    screen::set_end_handler([](int status) { throw ProgramEnded{status}; });
+    screen::set_end_handler(testing_support::end_by_throwing);
     store::set_durable(true);  // the syncs happen, and can fail
   }
   void TearDown() override {
@@ -57,6 +54,16 @@ class CloseFiles : public ::testing::Test {
     for (const screen::Display& d : term_.waits())
       if (app_test::row_has(d, 11, "Program Stop")) out.push_back(testing_support::cells(d, 13, 18, 46));
     return out;
+  }
+
+  // In a death test's child: the real terminal's end, with the program's
+  // own clean-ups, from an end that asked for status 0.
+  static void end_as_the_program_does() {
+    screen::install(nullptr);
+    screen::set_end_handler(nullptr);
+    screen::at_end_program(app::tell_close_failures);
+    screen::at_end_program([] { app::close_files(); });
+    screen::end_program(0);
   }
 
   FrameTerminal term_;
@@ -117,11 +124,7 @@ TEST_F(CloseFiles, AFailedCloseEndsTheProgramWithStatus1AndAWordOnStandardError)
   EXPECT_EXIT(
       {
         disk.fail_write(1, store::err::kDiskFull, /*sticky=*/true);
-        screen::install(nullptr);
-        screen::set_end_handler(nullptr);
-        screen::at_end_program(app::tell_close_failures);
-        screen::at_end_program([] { app::close_files(); });
-        screen::end_program(0);
+        end_as_the_program_does();
       },
       ::testing::ExitedWithCode(1), "STAFFER: DISK FULL: .*STAFFER.LOG");
 }
@@ -135,11 +138,7 @@ TEST_F(CloseFiles, ACleanCloseEndsWithTheStatusAskedFor) {
   ASSERT_NO_FATAL_FAILURE(start_and_add_staff());
   EXPECT_EXIT(
       {
-        screen::install(nullptr);
-        screen::set_end_handler(nullptr);
-        screen::at_end_program(app::tell_close_failures);
-        screen::at_end_program([] { app::close_files(); });
-        screen::end_program(0);
+        end_as_the_program_does();
       },
       ::testing::ExitedWithCode(0), "^$");
 }

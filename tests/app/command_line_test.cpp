@@ -279,13 +279,18 @@ TEST(Program, AFailedWriteToStandardOutputIsAnError) {
   fs::remove(err);
 }
 
-TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
-  testing_support::TempDir dir;
+// Every file created, the den shelter "Oak" its only record, all closed.
+void make_folder_with_one_shelter() {
   create_all();
   store::CAMPSIT.clear();
   store::CMP.CAMPSITE = "Oak";
   store::CAMPSIT.add();
   store::close_all();
+}
+
+TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
+  testing_support::TempDir dir;
+  make_folder_with_one_shelter();
 
   const ProgramRun clean = run_program(dir.path(), "check");
   EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
@@ -319,11 +324,7 @@ TEST(Program, ExportAndCheckTakeTheLocksAndTellTheStatus) {
 // the check incomplete, which its status tells apart from damage found.
 TEST(Program, AReadOnlyFolderIsCheckedAndExported) {
   testing_support::TempDir dir;
-  create_all();
-  store::CAMPSIT.clear();
-  store::CMP.CAMPSITE = "Oak";
-  store::CAMPSIT.add();
-  store::close_all();
+  make_folder_with_one_shelter();
   const fs::path out = dir.path().parent_path() / (dir.path().filename().string() + "-csv");
   fs::create_directory(out);
   fs::permissions(out, fs::perms::all);

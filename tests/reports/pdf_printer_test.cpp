@@ -99,24 +99,6 @@ TEST(PageLayout, BytesFedInPiecesLayOutAsInOne) {
   EXPECT_EQ(whole.pages().size(), 3u);
 }
 
-TEST(PdfFileName, ReportNameAndStartTimeThenTheNumberOfTheTry) {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 5;
-  local.tm_mday = 15;
-  local.tm_hour = 9;
-  local.tm_min = 30;
-  local.tm_sec = 12;
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
-  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 1), "PACKREP-2026-06-15-093012.pdf");
-  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 2), "PACKREP-2026-06-15-093012-2.pdf");
-  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 13), "PACKREP-2026-06-15-093012-13.pdf");
-}
-
-// ---------------------------------------------------------------------------
-// Reports printed as PDF files.
-
 // 15 June 2026, 9:30:12 local time: when every PDF job here begins.
 std::time_t fixed_start() {
   std::tm local{};
@@ -129,6 +111,16 @@ std::time_t fixed_start() {
   local.tm_isdst = -1;
   return std::mktime(&local);
 }
+
+TEST(PdfFileName, ReportNameAndStartTimeThenTheNumberOfTheTry) {
+  const std::time_t t = fixed_start();
+  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 1), "PACKREP-2026-06-15-093012.pdf");
+  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 2), "PACKREP-2026-06-15-093012-2.pdf");
+  EXPECT_EQ(reports::pdf_file_name("PACKREP", t, 13), "PACKREP-2026-06-15-093012-13.pdf");
+}
+
+// ---------------------------------------------------------------------------
+// Reports printed as PDF files.
 
 // A font's name without the tag of its subset ("ABCDEF+DejaVuSansMono").
 std::string base_font(const std::string& name) {
