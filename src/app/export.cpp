@@ -365,30 +365,12 @@ int put_in_place(std::vector<CsvFile>& files, const fs::path& folder, fs::path& 
   return error;
 }
 
-// The data file's problem, as the file check names it, when it is not a
-// regular file (a folder, a device, a pipe); empty when it is one or is
-// missing.
-std::string not_regular(const store::File& file) {
-  const fs::path path = fs::path(store::directory()) / file.data_file_name();
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found || st.type() == fs::file_type::regular) return "";
-  return std::string(file.data_file_name()) + ": is not a file (a folder, FIFO or device)";
-}
-
 }  // namespace
 
 int export_files(const std::string& folder, bool raw, std::ostream& out, std::ostream& err) {
   const fs::path to = !folder.empty()                ? fs::path(folder)
                       : store::directory() == "." ? fs::path("export")
                                                   : fs::path(store::directory()) / "export";
-  for (int i = 0; i < store::kFileCount; ++i) {
-    const std::string why = not_regular(*store::all_files()[i]);
-    if (!why.empty()) {
-      err << "hollowfield: " << why << "; nothing exported\n";
-      return 1;
-    }
-  }
   store::FolderReader reader;
   const store::File* refused = nullptr;
   if (int rc = reader.lock_all(refused)) {
@@ -411,10 +393,10 @@ int export_files(const std::string& folder, bool raw, std::ostream& out, std::os
     const store::File& file = *store::all_files()[i];
     std::string why;
     if (int rc = reader.order(file, why)) {
-      err << "hollowfield: " << why;
+      err << "hollowfield: " << why << "; nothing exported";
       if (rc == store::err::kFileNotFound)
-        err << "; nothing exported (restore it from your backup, or start hollowfield once "
-               "here to create it empty)";
+        err << " (restore it from your backup, or start hollowfield once here to create it "
+               "empty)";
       err << "\n";
       return 1;
     }

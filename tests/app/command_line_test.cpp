@@ -201,7 +201,7 @@ TEST_F(ExportTest, RefusesWithoutWritingAnything) {
   err.str("");
   EXPECT_EQ(app::export_files("", false, out, err), 1);
   EXPECT_EQ(err.str(), "hollowfield: CAMPER.DAT: record 1: is damaged (checksum does not match); "
-                       "run hollowfield check\n");
+                       "run hollowfield check; nothing exported\n");
   EXPECT_FALSE(fs::exists(dir_.file("export")));
 }
 

@@ -146,10 +146,10 @@ TEST_F(ExportAllOrNothing, ADataFileMissingEmptyOrNotAFileIsRefused) {
       // never finished.
       {"missing", [](const fs::path& p) { fs::remove(p); },
        "hollowfield: CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists "
-       "40 records; run hollowfield check\n"},
+       "40 records; run hollowfield check; nothing exported\n"},
       {"empty", [](const fs::path& p) { testing_support::write_file(p, ""); },
        "hollowfield: CAMPER.DAT: is missing or empty, though its key file CAMPER.ALPHA.KEY lists "
-       "40 records; run hollowfield check\n"},
+       "40 records; run hollowfield check; nothing exported\n"},
       {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); },
        "hollowfield: CAMPER.DAT: is not a file (a folder, FIFO or device); nothing exported\n"},
       {"a pipe", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0600); },
