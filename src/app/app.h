@@ -6,6 +6,12 @@
 // the in-memory one in tests) and in the store's current folder.
 #pragma once
 
+#include <functional>
+
+namespace store {
+class File;
+}
+
 namespace app {
 
 // Registers every procedure of the program by its name: menus, tables,
@@ -23,6 +29,12 @@ void main_procedure();
 // "<FILE>: <error text>" until the user quits the program there. On return
 // all eight files are open and the screen is clear.
 void G_OPENFILES();
+
+// Opens one file as the start does: keys that must be rebuilt (missing, out
+// of date, damaged or foreign) are rebuilt, calling `rebuilding` first when
+// given, and a missing data file is created. Leaves the store's outcome: 0
+// when the file is open.
+int open_as_the_start_does(store::File& file, const std::function<void()>& rebuilding = {});
 
 // Closes every open record file, at the end of the program. A file whose
 // closing write fails (the disk full, a write fault) keeps its changes in

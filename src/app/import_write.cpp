@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/import_run.h"
 #include "store/check.h"
 #include "store/env.h"
@@ -82,11 +83,7 @@ bool Import::finish_start() {
   for (int i = 0; i < store::kFileCount && ok; ++i) {
     if (!to_finish_[i]) continue;
     store::File& file = *store::all_files()[i];
-    file.open();
-    const int rc = store::error_code();
-    if (rc == store::err::kKeyFileMustBeRebuilt || rc == store::err::kInvalidKeyFile) file.build();
-    else if (rc == store::err::kFileNotFound) file.create();
-    if (store::error_code() != store::err::kOk) {
+    if (open_as_the_start_does(file) != store::err::kOk) {
       err_ << "hollowfield: " << file.name() << ": " << store::error_text() << "; nothing was "
            << "imported\n";
       ok = false;

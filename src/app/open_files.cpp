@@ -29,33 +29,41 @@ void show_status(const std::string& text) {
 
 void open_one(store::File& file) {
   show_status(std::string("OPENING FILE: ") + file.name());
-  file.open();
-  if (store::error_text().empty()) return;
+  bool rebuilt = false;
+  open_as_the_start_does(file, [&] {
+    screen::set_colour(0, 7);
+    show_status(std::string("REBUILDING KEY FILES FOR ") + file.name());
+    rebuilt = true;
+  });
+  // A file that did not open, or whose rebuild or create failed, is
+  // unusable: stop here rather than carry on with a file that is not open.
+  if (!store::error_text().empty()) stop_on(file);
+  if (rebuilt) {
+    screen::set_colour(7, 0);
+    screen::clear_area(kStatusRow, 1, 1, screen::kCols);
+  }
+}
 
+}  // namespace
+
+int open_as_the_start_does(store::File& file, const std::function<void()>& rebuilding) {
+  file.open();
   switch (store::error_code()) {
     // A key file holds nothing its records do not: a damaged or foreign one
     // is rebuilt as a missing or out-of-date one is.
     case store::err::kInvalidKeyFile:
     case store::err::kKeyFileMustBeRebuilt:
-      screen::set_colour(0, 7);
-      show_status(std::string("REBUILDING KEY FILES FOR ") + file.name());
+      if (rebuilding) rebuilding();
       file.build();
-      // A rebuild that failed leaves the file unusable: stop here rather
-      // than carry on with a file that is not open.
-      if (!store::error_text().empty()) stop_on(file);
-      screen::set_colour(7, 0);
-      screen::clear_area(kStatusRow, 1, 1, screen::kCols);
-      return;
+      break;
     case store::err::kFileNotFound:
       file.create();
-      if (!store::error_text().empty()) stop_on(file);
-      return;
+      break;
     default:
-      stop_on(file);
+      break;
   }
+  return store::error_code();
 }
-
-}  // namespace
 
 void G_OPENFILES() {
   store::File* const* files = store::all_files();
